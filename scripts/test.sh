@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds both trees and runs every test:
+# the native unit tests (AddressSanitizer + UndefinedBehaviorSanitizer) and the
+# Windows tests and self-test under Wine on a private virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+
+echo "== native build and tests"
+cmake --preset native -G Ninja >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+echo "== windows build and tests (Wine)"
+cmake --preset windows -G Ninja >/dev/null
+cmake --build --preset windows -j "$jobs"
+. scripts/wine-env.sh
+halvane_wine_prepare
+halvane_display_start private
+trap halvane_display_stop EXIT
+ctest --preset windows

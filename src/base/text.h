@@ -1,0 +1,38 @@
+#pragma once
+// UTF-8 / UTF-16 conversion and small text helpers shared by every subsystem.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace halvane {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view s);
+
+// Decodes one code point at s[i], advancing i. Ill-formed sequences decode to
+// U+FFFD and advance by one byte, so the loop always ends.
+char32_t next_code_point(std::string_view s, size_t& i);
+
+// Appends the UTF-8 form of a code point (lone surrogates and values above
+// U+10FFFF become U+FFFD).
+void append_utf8(std::string& out, char32_t cp);
+
+// UTF-8 to UTF-16 (ill-formed input becomes U+FFFD), and back (unpaired
+// surrogates become U+FFFD). max_units cuts the UTF-16 result.
+std::u16string utf8_to_utf16(std::string_view s, size_t max_units = std::u16string::npos);
+std::string utf16_to_utf8(std::u16string_view s);
+
+// Removes ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
+std::string_view trim_ascii(std::string_view s);
+
+// ASCII lower-casing; other bytes are kept.
+std::string ascii_lower(std::string_view s);
+bool ascii_iequals(std::string_view a, std::string_view b);
+
+// Parses an unsigned 32-bit decimal with an optional leading "+"; no other
+// sign, no white space, no overflow.
+std::optional<uint32_t> parse_u32(std::string_view s);
+
+}  // namespace halvane

@@ -1,0 +1,52 @@
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane {
+namespace {
+
+TEST(Utf8, ValidityTable) {
+    struct Case {
+        std::string_view bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"\xD0\x9F\xD1\x80\xD0\xB8", true},   // Cyrillic
+        {"\xF0\x9F\x8E\xB5", true},           // U+1F3B5
+        {"\xC0\xAF", false},                  // overlong
+        {"\xED\xA0\x80", false},              // surrogate
+        {"\xF4\x90\x80\x80", false},          // above U+10FFFF
+        {"\xE2\x82", false},                  // truncated
+        {"\x80", false},                      // lone continuation
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Utf8, Utf16RoundTripAndReplacement) {
+    const std::string s = "a\xD0\x96\xF0\x9F\x8E\xB5";
+    const std::u16string w = utf8_to_utf16(s);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[2], 0xD83C);
+    EXPECT_EQ(utf16_to_utf8(w), s);
+    // A surrogate pair never gets split by the unit limit.
+    EXPECT_EQ(utf8_to_utf16(s, 3).size(), 2u);
+    EXPECT_EQ(utf16_to_utf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(utf8_to_utf16("\xFF"), std::u16string(1, char16_t(0xFFFD)));
+}
+
+TEST(ParseU32, Table) {
+    struct Case {
+        std::string_view in;
+        std::optional<uint32_t> out;
+    } cases[] = {
+        {"0", 0u},          {"+25", 25u},   {"4294967295", 4294967295u},
+        {"4294967296", {}}, {"-1", {}},     {"", {}},
+        {"+", {}},          {"1 ", {}},     {"12a", {}},
+        {"++1", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_u32(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace halvane
