@@ -1,0 +1,162 @@
+#include "app/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace halvane {
+namespace {
+
+TEST(PaceMode, ChoiceTable) {
+    struct Case {
+        const char* name;
+        PaceInputs in;
+        PaceMode mode;
+    } cases[] = {
+        {"nothing", {}, PaceMode::Idle},
+        {"geometry changed", {.geometry_changed = true}, PaceMode::Animating},
+        {"smoke test", {.smoke_mode = true}, PaceMode::Animating},
+        {"page transition", {.page_transition_moving = true, .animation_changed = true},
+         PaceMode::Animating},
+        {"drag out", {.drag_out = true}, PaceMode::Animating},
+        {"still animating", {.animation_changed = true}, PaceMode::Steady},
+        {"now playing with music",
+         {.panel_open = true, .now_playing_with_music = true, .playing = true}, PaceMode::Steady},
+        {"now playing, reduced motion",
+         {.panel_open = true, .now_playing_with_music = true, .reduced_motion = true,
+          .playing = true},
+         PaceMode::Idle},
+        {"collapsed lyrics growing", {.playing = true, .collapsed_lyrics_growing = true},
+         PaceMode::Slow},
+        {"lyrics growing but panel open",
+         {.panel_open = true, .playing = true, .collapsed_lyrics_growing = true}, PaceMode::Idle},
+        {"lyrics growing, reduced motion",
+         {.reduced_motion = true, .playing = true, .collapsed_lyrics_growing = true},
+         PaceMode::Idle},
+    };
+    for (const auto& c : cases) EXPECT_EQ(choose_pace_mode(c.in), c.mode) << c.name;
+}
+
+TEST(IdleTrim, TrimsOnceAfterThirtyClosedIdleTicks) {
+    IdleTrimCounter counter;
+    int trims = 0;
+    for (int i = 0; i < 29; ++i) trims += counter.on_tick(PaceMode::Idle, false);
+    EXPECT_EQ(trims, 0);
+    EXPECT_TRUE(counter.on_tick(PaceMode::Idle, false));
+    for (int i = 0; i < 100; ++i) trims += counter.on_tick(PaceMode::Idle, false);
+    EXPECT_EQ(trims, 0);
+    // Any other mode or an open panel starts the count again.
+    counter.on_tick(PaceMode::Steady, false);
+    for (int i = 0; i < 29; ++i) trims += counter.on_tick(PaceMode::Idle, false);
+    counter.on_tick(PaceMode::Idle, true);
+    for (int i = 0; i < 29; ++i) trims += counter.on_tick(PaceMode::Idle, false);
+    EXPECT_EQ(trims, 0);
+    EXPECT_TRUE(counter.on_tick(PaceMode::Idle, false));
+}
+
+TEST(PacerWake, OnlyIdleAndSlowNeedAWakeUp) {
+    PacerShared shared;
+    for (auto [from, wake] : {std::pair{PaceMode::Idle, true}, {PaceMode::Slow, true},
+                              {PaceMode::Steady, false}, {PaceMode::Animating, false}}) {
+        shared.mode = static_cast<uint8_t>(from);
+        EXPECT_EQ(wake_for_input(shared), wake);
+        EXPECT_EQ(shared.mode.load(), static_cast<uint8_t>(PaceMode::Animating));
+    }
+}
+
+// Virtual time: sleeping advances the clock; ticks record their times.
+class FakePacerPlatform : public PacerPlatform {
+public:
+    double t = 100.0;
+    int rate = 60;
+    int rate_reads = 0;
+    bool flush_ok = true;
+    double flush_cost = 1.0 / 60;
+    std::vector<double> ticks;
+    std::function<void()> on_sleep;
+
+    double now() override { return t; }
+    bool dwm_flush() override {
+        if (flush_ok) t += flush_cost;
+        return flush_ok;
+    }
+    int refresh_rate() override {
+        ++rate_reads;
+        return rate;
+    }
+    void sleep(double seconds) override {
+        t += seconds;
+        if (on_sleep) on_sleep();
+    }
+    void send_tick() override { ticks.push_back(t); }
+};
+
+std::vector<double> gaps(const std::vector<double>& ticks) {
+    std::vector<double> g;
+    for (size_t i = 1; i < ticks.size(); ++i) g.push_back(ticks[i] - ticks[i - 1]);
+    return g;
+}
+
+TEST(FramePacer, IntervalsByMode) {
+    struct Case {
+        PaceMode mode;
+        int rate;
+        bool flush_ok;
+        double expected_gap;
+    } cases[] = {
+        {PaceMode::Idle, 60, true, 0.1},
+        {PaceMode::Steady, 60, true, 1.0 / 60},
+        {PaceMode::Steady, 1000, true, 1.0 / 60},  // nonsense rate: 60 Hz
+        {PaceMode::Slow, 144, true, 0.033333334},
+        {PaceMode::Slow, 24, true, 1.0 / 24},
+        {PaceMode::Animating, 60, true, 1.0 / 60},
+        {PaceMode::Animating, 120, false, 1.0 / 120},  // failed flush: sleep the frame
+    };
+    for (const auto& c : cases) {
+        FakePacerPlatform p;
+        p.rate = c.rate;
+        p.flush_ok = c.flush_ok;
+        PacerShared shared;
+        shared.mode = static_cast<uint8_t>(c.mode);
+        run_frame_pacer(p, shared, 20);
+        ASSERT_EQ(p.ticks.size(), 20u);
+        for (double g : gaps(p.ticks)) EXPECT_NEAR(g, c.expected_gap, 1e-6) << int(c.mode);
+    }
+}
+
+TEST(FramePacer, IdleRunsTenTicksASecond) {
+    FakePacerPlatform p;
+    PacerShared shared;
+    run_frame_pacer(p, shared, 600);  // one minute
+    EXPECT_NEAR(p.ticks.back() - p.ticks.front(), 59.9, 1e-6);
+    // The refresh rate is read again every five seconds, not per frame.
+    EXPECT_GE(p.rate_reads, 11);
+    EXPECT_LE(p.rate_reads, 14);
+}
+
+TEST(FramePacer, InputEndsAnIdleWaitEarly) {
+    FakePacerPlatform p;
+    PacerShared shared;
+    bool woken = false;
+    p.on_sleep = [&] {
+        if (!woken && p.ticks.size() == 1) woken = true, wake_for_input(shared);
+    };
+    run_frame_pacer(p, shared, 2);
+    ASSERT_EQ(p.ticks.size(), 2u);
+    // The second tick comes a frame after the first, not 100 ms later.
+    EXPECT_LT(p.ticks[1] - p.ticks[0], 0.06);
+}
+
+TEST(FramePacer, StopsWhenTheFlagClears) {
+    FakePacerPlatform p;
+    PacerShared shared;
+    p.on_sleep = [&] {
+        if (p.ticks.size() == 3) shared.running = false;
+    };
+    run_frame_pacer(p, shared);
+    EXPECT_EQ(p.ticks.size(), 3u);
+}
+
+}  // namespace
+}  // namespace halvane
