@@ -1,0 +1,373 @@
+#include "shelf/shelf.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "base/text.h"
+
+namespace halvane::shelf {
+
+// --- case mapping -------------------------------------------------------------
+
+namespace {
+
+// Ranges where capital and small letters alternate (capital first when
+// upper_even, i.e. capital on the even code point).
+struct AltRange {
+    char32_t first;
+    char32_t last;
+    bool upper_even;
+};
+constexpr std::array<AltRange, 12> kAlternating{{
+    {0x0100, 0x012F, true},
+    {0x0132, 0x0137, true},
+    {0x0139, 0x0148, false},
+    {0x014A, 0x0177, true},
+    {0x0179, 0x017E, false},
+    {0x0460, 0x0481, true},
+    {0x048A, 0x04BF, true},
+    {0x04C1, 0x04CE, false},
+    {0x04D0, 0x052F, true},
+    {0x1E00, 0x1E95, true},
+    {0x1EA0, 0x1EFF, true},
+    {0x2C80, 0x2CE3, true},  // Coptic
+}};
+
+// Ranges whose small letters sit at a fixed distance after the capitals.
+struct ShiftRange {
+    char32_t first;  // first capital
+    char32_t last;   // last capital
+    char32_t shift;
+};
+constexpr std::array<ShiftRange, 10> kShifted{{
+    {U'A', U'Z', 0x20},
+    {0x00C0, 0x00D6, 0x20},
+    {0x00D8, 0x00DE, 0x20},
+    {0x0391, 0x03A1, 0x20},
+    {0x03A3, 0x03AB, 0x20},
+    {0x0400, 0x040F, 0x50},
+    {0x0410, 0x042F, 0x20},
+    {0x0531, 0x0556, 0x30},
+    {0x10A0, 0x10C5, 0x1C60},  // Georgian Asomtavruli -> Nuskhuri
+    {0xFF21, 0xFF3A, 0x20},
+}};
+
+// Single pairs (capital, small).
+constexpr std::array<std::pair<char32_t, char32_t>, 9> kPairs{{
+    {0x0178, 0x00FF},
+    {0x0386, 0x03AC},
+    {0x0388, 0x03AD},
+    {0x0389, 0x03AE},
+    {0x038A, 0x03AF},
+    {0x038C, 0x03CC},
+    {0x038E, 0x03CD},
+    {0x038F, 0x03CE},
+    {0x04C0, 0x04CF},
+}};
+
+char32_t lower_cp(char32_t c) {
+    for (const auto& r : kShifted)
+        if (c >= r.first && c <= r.last) return c + r.shift;
+    for (const auto& r : kAlternating) {
+        if (c >= r.first && c <= r.last) {
+            const bool even = (c % 2) == 0;
+            return even == r.upper_even ? c + 1 : c;
+        }
+    }
+    for (const auto& [u, l] : kPairs)
+        if (c == u) return l;
+    if (c == 0x1E9E) return 0x00DF;  // capital sharp s
+    return c;
+}
+
+char32_t upper_cp(char32_t c) {
+    for (const auto& r : kShifted)
+        if (c >= r.first + r.shift && c <= r.last + r.shift) return c - r.shift;
+    for (const auto& r : kAlternating) {
+        if (c >= r.first && c <= r.last) {
+            const bool even = (c % 2) == 0;
+            return even == r.upper_even ? c : c - 1;
+        }
+    }
+    for (const auto& [u, l] : kPairs)
+        if (c == l) return u;
+    switch (c) {
+        case 0x00B5: return 0x039C;  // micro sign
+        case 0x0131: return U'I';    // dotless i
+        case 0x017F: return U'S';    // long s
+        case 0x03C2: return 0x03A3;  // final sigma
+        default: return c;
+    }
+}
+
+bool is_cased(char32_t c) { return lower_cp(c) != c || upper_cp(c) != c || c == 0x00DF; }
+
+std::vector<char32_t> decode_all(std::string_view s) {
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) out.push_back(next_code_point(s, i));
+    return out;
+}
+
+}  // namespace
+
+std::string unicode_lower(std::string_view utf8) {
+    const std::vector<char32_t> cps = decode_all(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const char32_t c = cps[i];
+        if (c == 0x0130) {  // capital I with dot: i + combining dot above
+            out += 'i';
+            append_utf8(out, 0x0307);
+        } else if (c == 0x03A3) {
+            // Final sigma: after a cased letter and not before one.
+            const bool after = i > 0 && is_cased(cps[i - 1]);
+            const bool before = i + 1 < cps.size() && is_cased(cps[i + 1]);
+            append_utf8(out, after && !before ? 0x03C2 : 0x03C3);
+        } else {
+            append_utf8(out, lower_cp(c));
+        }
+    }
+    return out;
+}
+
+std::string unicode_upper(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = next_code_point(utf8, i);
+        if (c == 0x00DF) {
+            out += "SS";
+        } else {
+            append_utf8(out, upper_cp(c));
+        }
+    }
+    return out;
+}
+
+// --- kinds ----------------------------------------------------------------------
+
+FileKind file_kind(std::string_view ext) {
+    static constexpr std::string_view kImage[] = {"png", "jpg", "gif",  "bmp", "svg",
+                                                  "ico", "jpeg", "webp", "tiff"};
+    static constexpr std::string_view kAudio[] = {"mp3", "wav", "aac", "m4a", "ogg", "wma", "flac"};
+    static constexpr std::string_view kCode[] = {
+        "h",   "c",   "rs",  "js",  "ts",  "py",  "cs",   "go",   "sh",   "jsx", "tsx",
+        "cpp", "hpp", "css", "xml", "bat", "ps1", "sql", "html", "json", "toml", "yaml"};
+    static constexpr std::string_view kArchive[] = {"7z", "gz", "xz", "zip", "rar", "tar", "bz2", "iso"};
+    static constexpr std::string_view kDocument[] = {"md",  "pdf", "doc", "txt",  "rtf", "xls",
+                                                     "ppt", "csv", "docx", "xlsx", "pptx"};
+    auto in = [&](const auto& list) {
+        return std::find(std::begin(list), std::end(list), ext) != std::end(list);
+    };
+    // Every listed extension is ASCII of at most 4 characters, so anything
+    // longer falls through to Other.
+    if (in(kImage)) return FileKind::Image;
+    if (in(kAudio)) return FileKind::Audio;
+    if (in(kCode)) return FileKind::Code;
+    if (in(kArchive)) return FileKind::Archive;
+    if (in(kDocument)) return FileKind::Document;
+    return FileKind::Other;
+}
+
+render::Colour kind_colour(FileKind kind) {
+    switch (kind) {
+        case FileKind::Image: return render::hex(0xFF375F);
+        case FileKind::Audio: return render::hex(0xFF453A);
+        case FileKind::Code: return render::hex(0xBF5AF2);
+        case FileKind::Document: return render::hex(0x0A84FF);
+        case FileKind::Archive:
+        case FileKind::Other: break;
+    }
+    return render::hex(0x8E8E93);
+}
+
+// --- items ----------------------------------------------------------------------
+
+namespace {
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+}  // namespace
+
+std::string name_of_path(std::string_view path) {
+    std::string_view rest = path;
+    while (true) {
+        while (!rest.empty() && is_separator(rest.back())) rest.remove_suffix(1);
+        size_t cut = rest.size();
+        while (cut > 0 && !is_separator(rest[cut - 1])) --cut;
+        const std::string_view last = rest.substr(cut);
+        if (last == ".") {  // "a\." names a
+            rest = rest.substr(0, cut);
+            continue;
+        }
+        // A root ("C:\", "\\", "/"), a bare drive or a trailing ".." has no
+        // name of its own.
+        const bool drive = last.size() == 2 && last[1] == ':' && cut == 0;
+        if (last.empty() || last == ".." || drive) return std::string(path);
+        return std::string(last);
+    }
+}
+
+std::string extension_of_name(std::string_view name) {
+    if (name == "..") return {};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return unicode_lower(name.substr(dot + 1));
+}
+
+std::string size_label_for(uint64_t n) {
+    char buf[48];
+    if (n <= 1023) {
+        std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(n));
+    } else if (n <= 1048575) {
+        std::snprintf(buf, sizeof buf, "%.1f KB", static_cast<double>(n) / 1024.0);
+    } else if (n <= 1073741823) {
+        std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(n) / 1048576.0);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.1f GB", static_cast<double>(n) / 1073741824.0);
+    }
+    return buf;
+}
+
+std::string group_label(size_t members) {
+    return std::to_string(members) + (members == 1 ? " item" : " items");
+}
+
+namespace {
+ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m) {
+    ShelfItem item;
+    item.path = std::string(path);
+    item.name = name_of_path(path);
+    item.extension = extension_of_name(item.name);
+    if (!m) {
+        item.size_label = "--";
+    } else if (m->is_directory && !m->name_surrogate) {
+        item.size_label = "Folder";
+        item.folder = true;
+    } else {
+        item.size_label = size_label_for(m->size);
+    }
+    return item;
+}
+}  // namespace
+
+ShelfItem make_item(std::string_view path, const MetadataFn& meta) {
+    return item_from_meta(path, meta ? meta(path) : std::nullopt);
+}
+
+ShelfItem make_group(std::vector<ShelfItem> members) {
+    ShelfItem g;
+    g.name = "Folder";
+    g.folder = true;
+    g.size_label = group_label(members.size());
+    g.members = std::move(members);
+    return g;
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ascii_iequals(a, b);
+}
+
+bool storable_path(std::string_view path) {
+    return !path.empty() && path.find_first_of("\t\r\n") == std::string_view::npos;
+}
+
+size_t shelf_count(std::span<const ShelfItem> items) {
+    size_t n = 0;
+    for (const ShelfItem& it : items) n += std::max<size_t>(1, it.members.size());
+    return n;
+}
+
+std::vector<std::string> item_paths(const ShelfItem& item) {
+    if (!item.is_group()) return {item.path};
+    std::vector<std::string> out;
+    out.reserve(item.members.size());
+    for (const ShelfItem& m : item.members) out.push_back(m.path);
+    return out;
+}
+
+// --- shelf.txt ------------------------------------------------------------------
+
+std::string format_shelf(std::span<const ShelfItem> items) {
+    std::string out;
+    for (const ShelfItem& it : items) {
+        if (it.is_group()) {
+            out += 'G';
+            for (const ShelfItem& m : it.members) {
+                out += '\t';
+                out += m.path;
+            }
+        } else {
+            out += "F\t";
+            out += it.path;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta) {
+    std::vector<ShelfItem> items;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        // A file edited by hand on Windows may end its lines with CR LF; a
+        // path never ends with CR, so the CR is taken as part of the break.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        std::vector<std::string_view> fields;
+        size_t f = 0;
+        while (true) {
+            const size_t tab = line.find('\t', f);
+            fields.push_back(line.substr(f, tab == std::string_view::npos ? line.npos : tab - f));
+            if (tab == std::string_view::npos) break;
+            f = tab + 1;
+        }
+        const bool group = fields[0] == "G";
+        if (!group && !(fields[0] == "F" && fields.size() == 2)) continue;
+
+        std::vector<ShelfItem> found;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            if (fields[i].empty() || !meta) continue;
+            const std::optional<FileMeta> m = meta(fields[i]);
+            if (!m) continue;  // the file is gone
+            found.push_back(item_from_meta(fields[i], m));
+        }
+        if (found.empty()) continue;
+        if (found.size() == 1) {
+            items.push_back(std::move(found.front()));
+        } else {
+            items.push_back(make_group(std::move(found)));
+        }
+    }
+    return items;
+}
+
+// --- open-file dialog result ----------------------------------------------------
+
+std::vector<std::string> split_open_file_buffer(std::u16string_view buffer) {
+    std::vector<std::u16string_view> parts;
+    size_t i = 0;
+    while (i < buffer.size() && buffer[i] != u'\0') {
+        size_t end = buffer.find(u'\0', i);
+        if (end == std::u16string_view::npos) end = buffer.size();
+        parts.push_back(buffer.substr(i, end - i));
+        i = end + 1;
+    }
+    std::vector<std::string> out;
+    if (parts.empty()) return out;
+    if (parts.size() == 1) {
+        out.push_back(utf16_to_utf8(parts.front()));
+        return out;
+    }
+    std::string dir = utf16_to_utf8(parts.front());
+    if (!dir.empty() && !is_separator(dir.back())) dir += '\\';
+    for (size_t k = 1; k < parts.size(); ++k) out.push_back(dir + utf16_to_utf8(parts[k]));
+    return out;
+}
+
+}  // namespace halvane::shelf

@@ -1,0 +1,103 @@
+#pragma once
+// The File Shelf model: the items dropped on the notch, their groups, the
+// shelf.txt file format and the periodic save. Portable; the file-system look
+// ups go through a MetadataFn so the model runs against a fake in the tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/colour.h"
+
+namespace halvane::shelf {
+
+// One card of the shelf: a file or directory (path set, no members) or a group
+// (empty path, two or more members that are never groups themselves).
+struct ShelfItem {
+    std::string path;        // full path as received (UTF-8); empty for a group
+    std::string name;        // last path component, or the whole path; "Folder" for a group
+    std::string extension;   // after the last dot of the name, lower-cased
+    std::string size_label;  // "1.5 KB", "Folder", "--", or "2 items" for a group
+    bool folder = false;     // a directory or a group
+    std::vector<ShelfItem> members;
+
+    bool is_group() const { return !members.empty(); }
+    friend bool operator==(const ShelfItem&, const ShelfItem&) = default;
+};
+
+enum class FileKind : uint8_t { Image = 1, Audio = 2, Code = 3, Archive = 4, Document = 5, Other = 6 };
+
+FileKind file_kind(std::string_view extension);
+render::Colour kind_colour(FileKind kind);
+
+// What the shelf needs to know about a path. name_surrogate: a reparse point
+// whose tag carries the name-surrogate bit (symbolic links, junctions).
+struct FileMeta {
+    bool is_directory = false;
+    bool name_surrogate = false;
+    uint64_t size = 0;
+};
+// nullopt when the metadata cannot be read (missing file, no access).
+using MetadataFn = std::function<std::optional<FileMeta>(std::string_view utf8_path)>;
+
+// The real file system, through std::filesystem (both builds).
+std::optional<FileMeta> read_file_meta(std::string_view utf8_path);
+
+// Pieces of make_item, exposed for the card painter and the tests.
+std::string name_of_path(std::string_view path);
+std::string extension_of_name(std::string_view name);
+std::string size_label_for(uint64_t bytes);
+std::string group_label(size_t members);
+
+ShelfItem make_item(std::string_view path, const MetadataFn& meta);
+// A group "Folder" of the given (plain) items.
+ShelfItem make_group(std::vector<ShelfItem> members);
+
+// Two paths are the same item when they have the same length and are equal
+// ignoring ASCII case.
+bool same_path(std::string_view a, std::string_view b);
+
+// Paths that can be stored in shelf.txt: not empty, no TAB, CR or LF.
+bool storable_path(std::string_view path);
+
+// The number shown on the tab badge: every item counts its members, at least 1.
+size_t shelf_count(std::span<const ShelfItem> items);
+
+// Paths an item stands for (a group gives every member's path).
+std::vector<std::string> item_paths(const ShelfItem& item);
+
+// shelf.txt: one line per top-level item, "F\t<path>\n" or "G\t<p1>\t<p2>...\n".
+std::string format_shelf(std::span<const ShelfItem> items);
+// Lines other than "F" with exactly one path or "G" are ignored; paths whose
+// metadata cannot be read are dropped; a line with one path left becomes a
+// plain item, with two or more a group.
+std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta);
+
+// Callbacks into the data folder (the app's read_data_file / write_data_file).
+using ReadDataFn = std::function<std::optional<std::string>(std::string_view name)>;
+using WriteDataFn = std::function<bool(std::string_view name, std::string_view bytes)>;
+
+inline constexpr std::string_view kShelfFileName = "shelf.txt";
+inline constexpr uint64_t kSaveEveryTicks = 30;
+
+// Unicode simple case mapping for the scripts that occur in file names
+// (Latin, Greek, Cyrillic, Armenian, full-width Latin), with the full
+// mappings of U+0130 (lower) and U+00DF (upper), and the final sigma.
+std::string unicode_lower(std::string_view utf8);
+std::string unicode_upper(std::string_view utf8);
+
+}  // namespace halvane::shelf
+
+namespace halvane::shelf {
+
+// The result buffer of a multi-select open-file dialog: strings separated by
+// NUL and ended by a double NUL (or the end of the buffer). One string is a
+// full path; several are a directory followed by file names in it.
+std::vector<std::string> split_open_file_buffer(std::u16string_view buffer);
+
+}  // namespace halvane::shelf
