@@ -1,0 +1,112 @@
+#pragma once
+// The tab set: which pages the tab bar shows, in which order, which one the
+// panel opens on, and the two panel options kept with them in "edition.txt".
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace halvane {
+
+// The nine pages, with ids that are stored in files and never change.
+enum class Tab : uint8_t {
+    NowPlaying = 0,
+    Calendar = 1,
+    Todo = 2,
+    FocusTimer = 3,
+    FileShelf = 4,
+    Settings = 5,
+    Screenshots = 6,
+    Clipboard = 7,
+    Templates = 8,
+};
+
+inline constexpr int kTabCount = 9;
+inline constexpr uint16_t kAllTabsMask = 0x1FF;
+
+constexpr uint8_t tab_id(Tab t) { return static_cast<uint8_t>(t); }
+constexpr bool is_valid_tab(Tab t) { return tab_id(t) < kTabCount; }
+// The tab's bit in a visibility mask; 0 for an id outside 0..8.
+constexpr uint16_t tab_bit(Tab t) {
+    return is_valid_tab(t) ? static_cast<uint16_t>(1u << tab_id(t)) : uint16_t{0};
+}
+// The tab with this id, or nothing when the id is not 0..8.
+std::optional<Tab> tab_from_id(uint32_t id);
+
+// The English label ("Now Playing", "To-do", ...); pass it through translate()
+// for display. Empty for an invalid id.
+std::string_view tab_label(Tab t);
+
+using TabOrder = std::array<Tab, kTabCount>;
+
+inline constexpr TabOrder kDefaultTabOrder = {
+    Tab::NowPlaying, Tab::Screenshots, Tab::Clipboard, Tab::Templates, Tab::FileShelf,
+    Tab::Calendar,   Tab::Todo,        Tab::FocusTimer, Tab::Settings};
+// Now Playing, Screenshots, Clipboard, Templates.
+inline constexpr uint16_t kDefaultVisibleTabs = 0x1C1;
+
+inline constexpr std::string_view kEditionFileName = "edition.txt";
+
+struct TabSet {
+    TabOrder order = kDefaultTabOrder;       // a permutation of 0..8, Settings last
+    uint16_t visible = kDefaultVisibleTabs;  // bit n: tab n is in the tab bar
+    Tab selected = Tab::NowPlaying;          // the page the panel opens on ("last_tab")
+    bool online_lyrics = false;
+    bool hide_fullscreen = true;
+
+    bool is_visible(Tab t) const { return (visible & tab_bit(t)) != 0; }
+    friend bool operator==(const TabSet&, const TabSet&) = default;
+};
+
+// --- edition.txt ----------------------------------------------------------------
+
+// Reads the file's text. Missing keys, unknown keys, bad lines and an unusable
+// tab order fall back to the defaults one by one; the result always has at
+// least one visible tab and a valid selected tab. An empty text (no file)
+// gives the defaults.
+TabSet parse_edition(std::string_view text);
+
+// The file's text: exactly six "key=value\n" lines.
+std::string format_edition(const TabSet& set);
+
+// Reading and writing a data-folder file by name ("edition.txt"); the data
+// folder's read_data_file / write_data_file fit these directly.
+using DataFileReader = std::function<std::optional<std::string>(std::string_view name)>;
+using DataFileWriter = std::function<bool(std::string_view name, std::string_view bytes)>;
+
+// Loads the tab set; a missing or unreadable file gives the defaults.
+// (Smoke-test runs should not call this: they use TabSet{} as it is.)
+TabSet load_edition(const DataFileReader& read);
+// Writes the whole file; returns false when the write failed (callers ignore it).
+bool save_edition(const TabSet& set, const DataFileWriter& write);
+
+// --- operations -------------------------------------------------------------------
+
+// Makes `tab` the current tab; it also becomes the selected tab when it is a
+// visible tab (a hidden Settings reached from the tray leaves `selected` as it
+// is). Before calling, the caller ends the Templates page's transient state
+// when `tab` is not Templates.
+void select_tab(TabSet& set, Tab& current_tab, Tab tab);
+
+// `tab` when it is a visible tab; else the first visible tab of the order;
+// else Now Playing.
+Tab first_visible(const TabSet& set, Tab tab);
+
+// Shows or hides `tab`. Returns the changed set, or nothing when the change is
+// refused (hiding the only visible tab, or an invalid id). When `selected` is
+// hidden by the change it moves to the first visible tab of the order. The
+// caller then moves current_tab with first_visible and saves edition.txt.
+std::optional<TabSet> toggle_tab(const TabSet& set, Tab tab);
+
+enum class DropSide : uint8_t { None, Before, After };
+
+// Moves `dragged` before or after `target` among the visible tabs; hidden tabs
+// and Settings keep their slots in the order. Returns whether the order
+// changed (the caller saves edition.txt when it did). Refused (false) for the
+// same tab, invalid ids, Settings as either end, hidden tabs and DropSide::None.
+bool move_tab(TabSet& set, Tab dragged, Tab target, DropSide side);
+
+}  // namespace halvane
