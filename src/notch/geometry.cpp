@@ -1,0 +1,42 @@
+#include "notch/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/geometry.h"
+
+namespace halvane::notch {
+
+NotchSize notch_size(const NotchFractions& f) {
+    const double wide = std::isnan(f.timer) ? f.media : std::max(f.media, f.timer);
+    const double base = kCollapsedWidth + kWideExtra * wide +
+                        std::max(0.0, f.lyrics_width - kLyricsBaseWidth) * f.lyrics_shown;
+    double width = base + (kMinimalWidth - base) * f.minimal;
+    double height = kCollapsedHeight - (kCollapsedHeight - kMinimalHeight) * f.minimal;
+    const double b = std::max(f.banner, 0.0);
+    width += (kBannerWidth - width) * b;
+    height += (kBannerHeight - height) * b;
+    width += (kOpenWidth - width) * f.open;
+    height += (kOpenHeight - height) * f.open;
+    return NotchSize{std::min(width, PanelMaxWidth), std::min(height, PanelMaxHeight)};
+}
+
+Placement compute_placement(const NotchSize& size, double dpi_scale, int32_t screen_width) {
+    // A size can never be negative; a spring overshooting past a bound must
+    // not turn into a huge unsigned window size.
+    const int32_t w = std::max<int32_t>(0, round_sat(size.width * dpi_scale));
+    const int32_t h = std::max<int32_t>(0, round_sat(size.height * dpi_scale));
+    const int64_t x = (static_cast<int64_t>(screen_width) - w) / 2;
+    return Placement{static_cast<int32_t>(x), 0, w, h};
+}
+
+int opening_tab(int selected, uint16_t visible_mask, const std::array<int, 9>& order) {
+    auto visible = [&](int tab) { return tab >= 0 && tab <= 8 && (visible_mask >> tab) & 1u; };
+    if (visible(selected)) return selected;
+    for (int tab : order) {
+        if (visible(tab)) return tab;
+    }
+    return 0;
+}
+
+}  // namespace halvane::notch
