@@ -29,7 +29,7 @@ float smoothstep(float t) { return t * t * (3 - 2 * t); }
 
 float content_ease(double open_progress) { return smoothstep(unit((open_progress - 0.12) / 0.88)); }
 
-float content_slide(float ease) { return -18.0f * (1.0f - ease); }
+float content_slide(float ease) { return 18.0f * (ease - 1.0f); }
 
 float collapsed_ease(double minimal, double banner, double open_progress) {
     const float m = unit(1.0 - 2.5 * unit(minimal));
