@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "app/translate.h"
+#include "shelf/shelf.h"
+#include "shelf/shelf_fakes.h"
+
+namespace halvane::shelf {
+namespace {
+
+using testing::FakeFiles;
+
+TEST(ShelfModel, SizeLabels) {
+    const struct {
+        uint64_t bytes;
+        const char* label;
+    } cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"},
+        {1073741823, "1024.0 MB"},
+        {1073741824, "1.0 GB"},
+        {UINT64_MAX, "17179869184.0 GB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(size_label_for(c.bytes), c.label) << c.bytes;
+}
+
+TEST(ShelfModel, NamesAndExtensions) {
+    const struct {
+        const char* path;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"C:\\Users\\a\\Report.PDF", "Report.PDF", "pdf"},
+        {"C:\\Users\\a\\archive.tar.GZ", "archive.tar.GZ", "gz"},
+        {"C:\\Users\\a\\.bashrc", ".bashrc", ""},
+        {"C:\\Users\\a\\notes.", "notes.", ""},
+        {"C:\\Users\\a\\Makefile", "Makefile", ""},
+        {"C:\\Users\\a\\photos\\", "photos", ""},
+        {"C:\\Users\\a\\photos\\.", "photos", ""},
+        {"C:\\Users\\a\\..", "C:\\Users\\a\\..", ""},
+        {"..", "..", ""},
+        {"C:\\", "C:\\", ""},
+        {"D:", "D:", ""},
+        {"/home/a/x.Md", "x.Md", "md"},
+        {"C:\\d\\ОТЧЁТ.ДОКС", "ОТЧЁТ.ДОКС", "докс"},
+        {"C:\\d\\Straße.ÀÉÎ", "Straße.ÀÉÎ", "àéî"},
+        {"C:\\d\\x.ΣΑΣ", "x.ΣΑΣ", "σας"},         // final sigma
+        {"C:\\d\\x.İ", "x.İ", "i\u0307"},         // full lower-case mapping
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(name_of_path(c.path), c.name) << c.path;
+        EXPECT_EQ(extension_of_name(name_of_path(c.path)), c.ext) << c.path;
+    }
+    EXPECT_EQ(unicode_upper("straße.док"), "STRASSE.ДОК");
+}
+
+TEST(ShelfModel, MakeItemReadsMetadata) {
+    FakeFiles fs;
+    fs.file("C:\\a\\photo.JPG", 1536);
+    fs.dir("C:\\a\\dir.d");
+    fs.files["C:\\a\\link"] = FileMeta{true, true, 0};  // a directory link
+    const ShelfItem photo = make_item("C:\\a\\photo.JPG", fs.fn());
+    EXPECT_EQ(photo.name, "photo.JPG");
+    EXPECT_EQ(photo.extension, "jpg");
+    EXPECT_EQ(photo.size_label, "1.5 KB");
+    EXPECT_FALSE(photo.folder);
+
+    const ShelfItem dir = make_item("C:\\a\\dir.d", fs.fn());
+    EXPECT_EQ(dir.size_label, "Folder");
+    EXPECT_TRUE(dir.folder);
+    EXPECT_EQ(dir.extension, "d");
+
+    const ShelfItem link = make_item("C:\\a\\link", fs.fn());
+    EXPECT_EQ(link.size_label, "0 B");
+    EXPECT_FALSE(link.folder);
+
+    const ShelfItem gone = make_item("C:\\a\\gone.txt", fs.fn());
+    EXPECT_EQ(gone.size_label, "--");
+    EXPECT_FALSE(gone.folder);
+}
+
+TEST(ShelfModel, FileKinds) {
+    const struct {
+        const char* ext;
+        FileKind kind;
+    } cases[] = {
+        {"png", FileKind::Image},   {"jpeg", FileKind::Image},   {"tiff", FileKind::Image},
+        {"flac", FileKind::Audio},  {"m4a", FileKind::Audio},    {"h", FileKind::Code},
+        {"ps1", FileKind::Code},    {"yaml", FileKind::Code},    {"7z", FileKind::Archive},
+        {"bz2", FileKind::Archive}, {"pptx", FileKind::Document}, {"md", FileKind::Document},
+        {"", FileKind::Other},      {"PNG", FileKind::Other},    {"yml", FileKind::Other},
+        {"jsonc", FileKind::Other}, {"markdown", FileKind::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(file_kind(c.ext), c.kind) << c.ext;
+    EXPECT_EQ(kind_colour(FileKind::Image), render::hex(0xFF375F));
+    EXPECT_EQ(kind_colour(FileKind::Document), render::hex(0x0A84FF));
+    EXPECT_EQ(kind_colour(FileKind::Archive), kind_colour(FileKind::Other));
+}
+
+TEST(ShelfModel, SamePathIsAsciiCaseOnly) {
+    EXPECT_TRUE(same_path("C:\\A\\Note.TXT", "c:\\a\\note.txt"));
+    EXPECT_FALSE(same_path("C:\\a\\É.txt", "C:\\a\\é.txt"));
+    EXPECT_FALSE(same_path("C:\\a\\b", "C:\\a\\b\\"));
+}
+
+TEST(ShelfFile, ParseRules) {
+    FakeFiles fs;
+    fs.file("C:\\a.txt");
+    fs.file("C:\\b.txt");
+    fs.file("C:\\c.txt");
+    const struct {
+        const char* text;
+        std::string expected;  // formatted result
+    } cases[] = {
+        {"F\tC:\\a.txt\n", "F\tC:\\a.txt\n"},
+        {"F\tC:\\a.txt\tC:\\b.txt\n", ""},                // F with two paths
+        {"F\n", ""},                                       // F with none
+        {"G\tC:\\a.txt\tC:\\gone.txt\n", "F\tC:\\a.txt\n"},  // one path left
+        {"G\tC:\\gone.txt\tC:\\gone2.txt\n", ""},
+        {"G\n", ""},
+        {"G\tC:\\a.txt\tC:\\b.txt\tC:\\c.txt", "G\tC:\\a.txt\tC:\\b.txt\tC:\\c.txt\n"},
+        {"f\tC:\\a.txt\ng\tC:\\a.txt\tC:\\b.txt\nX\tC:\\a.txt\n F\tC:\\a.txt\n", ""},
+        {"\n\nF\tC:\\b.txt\n\n", "F\tC:\\b.txt\n"},
+        {"F\tC:\\a.txt\r\nG\tC:\\b.txt\tC:\\c.txt\r\n", "F\tC:\\a.txt\nG\tC:\\b.txt\tC:\\c.txt\n"},
+        {"G\tC:\\a.txt\t\tC:\\b.txt\n", "G\tC:\\a.txt\tC:\\b.txt\n"},
+        {"F\tC:\\gone.txt\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_shelf(parse_shelf(c.text, fs.fn())), c.expected) << c.text;
+
+    const std::vector<ShelfItem> items = parse_shelf("G\tC:\\a.txt\tC:\\b.txt\n", fs.fn());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].name, "Folder");
+    EXPECT_EQ(items[0].size_label, "2 items");
+    EXPECT_TRUE(items[0].folder);
+    EXPECT_EQ(shelf_count(items), 2u);
+}
+
+TEST(ShelfFile, LoadAndPeriodicSave) {
+    FakeFiles fs;
+    fs.file("C:\\a.txt");
+    fs.file("C:\\b.txt");
+    ShelfPage page(fs.fn());
+    page.load([](std::string_view name) -> std::optional<std::string> {
+        EXPECT_EQ(name, "shelf.txt");
+        return std::string("F\tC:\\a.txt\nF\tC:\\gone.txt\n");
+    });
+    ASSERT_EQ(page.items.size(), 1u);
+    EXPECT_EQ(page.saved_text, "F\tC:\\a.txt\n");
+
+    std::vector<std::string> written;
+    bool fail = false;
+    const WriteDataFn write = [&](std::string_view name, std::string_view bytes) {
+        EXPECT_EQ(name, "shelf.txt");
+        if (fail) return false;
+        written.emplace_back(bytes);
+        return true;
+    };
+    // Unchanged since loading: nothing to write, even on a save tick.
+    EXPECT_FALSE(page.save_tick(30, write));
+
+    page.items.push_back(make_item("C:\\b.txt", fs.fn()));
+    EXPECT_FALSE(page.save_tick(29, write));
+    EXPECT_FALSE(page.save_tick(31, write));
+    fail = true;
+    EXPECT_FALSE(page.save_tick(60, write));
+    EXPECT_TRUE(written.empty());
+    fail = false;
+    EXPECT_TRUE(page.save_tick(90, write));  // retried after the failure
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], "F\tC:\\a.txt\nF\tC:\\b.txt\n");
+    EXPECT_FALSE(page.save_tick(120, write));
+
+    // No file at all: an empty shelf.
+    ShelfPage fresh(fs.fn());
+    fresh.load([](std::string_view) { return std::optional<std::string>{}; });
+    EXPECT_TRUE(fresh.items.empty());
+    EXPECT_EQ(fresh.saved_text, "");
+}
+
+TEST(ShelfDialog, SplitsMultiSelectBuffer) {
+    using namespace std::string_view_literals;
+    EXPECT_EQ(split_open_file_buffer(u"C:\\a\\one.txt\0\0junk"sv),
+              (std::vector<std::string>{"C:\\a\\one.txt"}));
+    EXPECT_EQ(split_open_file_buffer(u"C:\\a\0x.txt\0y.txt\0\0"sv),
+              (std::vector<std::string>{"C:\\a\\x.txt", "C:\\a\\y.txt"}));
+    EXPECT_EQ(split_open_file_buffer(u"C:\\\0x.txt\0y.txt\0\0"sv),
+              (std::vector<std::string>{"C:\\x.txt", "C:\\y.txt"}));
+    // No terminator before the end of the buffer.
+    EXPECT_EQ(split_open_file_buffer(u"C:\\a\0x.txt\0y"sv),
+              (std::vector<std::string>{"C:\\a\\x.txt", "C:\\a\\y"}));
+    EXPECT_TRUE(split_open_file_buffer(std::u16string(8, u'\0')).empty());
+}
+
+}  // namespace
+}  // namespace halvane::shelf
+
+#include <filesystem>
+#include <fstream>
+
+namespace halvane::shelf {
+namespace {
+
+TEST(ShelfModel, RealFileSystemMetadata) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "halvane-shelf-meta";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    {
+        std::ofstream out(dir / "f.bin", std::ios::binary);
+        out << std::string(1536, 'x');
+    }
+    const std::string base = dir.string() + "/";
+    const ShelfItem f = make_item(base + "f.bin", read_file_meta);
+    EXPECT_EQ(f.size_label, "1.5 KB");
+    const ShelfItem sub = make_item(base + "sub", read_file_meta);
+    EXPECT_EQ(sub.size_label, "Folder");
+    EXPECT_TRUE(sub.folder);
+    EXPECT_EQ(make_item(base + "missing", read_file_meta).size_label, "--");
+    EXPECT_FALSE(read_file_meta(""));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace halvane::shelf
