@@ -68,9 +68,11 @@ public:
     virtual void send_tick() = 0;
 };
 
+// Shared by the UI thread and the pacer thread; whoever ends last frees it.
 struct PacerShared {
     std::atomic<bool> running{true};
     std::atomic<uint8_t> mode{static_cast<uint8_t>(PaceMode::Idle)};
+    Parker parker;
 };
 
 // Sets the pace to Animating for input; returns true when the pacer must be

@@ -1,0 +1,76 @@
+#pragma once
+// AppState: every model, setting and piece of view state of the program.
+// Owned by the UI thread; workers get copies and answer through channels.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/edition.h"
+#include "app/frame_pacer.h"
+#include "app/settings.h"
+#include "notch/animation.h"
+#include "app/tab_drag.h"
+#include "shelf/shelf_page.h"
+
+namespace halvane {
+
+struct DragOutRequest {
+    enum class Kind : uint8_t { None, ShelfFiles, Screenshots };
+    Kind kind = Kind::None;
+    std::vector<std::string> paths;
+};
+
+// The media model's facts the notch reads.
+struct MediaState {
+    bool playing = false;
+};
+
+struct AppState {
+    // Settings and the tab set.
+    Settings settings;
+    TabSet tabs;
+    Tab saved_selected_tab = Tab::NowPlaying;  // as last written to edition.txt
+    TabDrag tab_drag;
+
+    // Panel view state.
+    bool panel_open = false;
+    Tab current_tab = Tab::NowPlaying;
+    int hover_target = -1;   // tab-bar slot or header button
+    int hover_element = -1;  // element of the current page
+    int pressed_element = -1;
+    bool todo_input_focused = false;
+    bool event_input_focused = false;
+    char16_t pending_high_surrogate = 0;
+
+    // Notch animation.
+    notch::NotchAnimation anim;
+    double dpi_scale = 1.0;
+    bool reduced_motion = false;
+
+    // Frame pacing, shared with the pacer thread.
+    std::shared_ptr<PacerShared> pacer = std::make_shared<PacerShared>();
+    IdleTrimCounter idle_trim;
+
+    // Models.
+    MediaState media;
+    shelf::ShelfPage shelf;
+
+    // Mode flags of other features that keep the panel open or gate input.
+    bool tray_menu_open = false;
+    bool shortcut_capturing = false;
+
+    // Drag and drop, self-test.
+    DragOutRequest drag_out;
+    bool drag_out_in_progress = false;
+    bool smoke_mode = false;
+
+    // Tick bookkeeping.
+    double start_time = 0;
+    double previous_tick = 0;
+    uint64_t ticks = 0;
+    int last_minute = -1;
+};
+
+}  // namespace halvane

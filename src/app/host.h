@@ -1,0 +1,59 @@
+#pragma once
+// What the notch's logic asks of its window. The Win32 window implements it;
+// tests use a fake, so input routing, the frame tick and the self-test run
+// natively.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/geometry.h"
+
+namespace halvane {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Repaint the whole window (no erase).
+    virtual void invalidate() = 0;
+    // Paint now if anything is invalid.
+    virtual void update_window() = 0;
+    // Move and size the window: topmost, never activated. Device pixels.
+    virtual void place_window(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // Width of the primary screen in device pixels.
+    virtual int32_t screen_width() = 0;
+    // The window rectangle on the screen in device pixels.
+    virtual RectI window_rect() = 0;
+    // The cursor in window device pixels.
+    virtual PointF cursor_in_window() = 0;
+
+    virtual void set_capture() = 0;
+    virtual void release_capture() = 0;
+    // Ask for a mouse-leave notification.
+    virtual void track_mouse_leave() = 0;
+    // The system drag distance (each at least 1) in device pixels.
+    virtual int32_t drag_distance_x() = 0;
+    virtual int32_t drag_distance_y() = 0;
+
+    // Run the drag-out that the state's drag-out request describes, from the
+    // message loop.
+    virtual void post_drag_out() = 0;
+    // Send one of the private messages to the window itself, synchronously.
+    virtual intptr_t send_to_self(uint32_t message, const std::vector<std::string>* paths) = 0;
+
+    // Shell actions.
+    virtual void open_path(std::string_view path) = 0;
+    virtual void reveal_path(std::string_view path) = 0;
+    virtual std::vector<std::string> choose_files() = 0;
+    virtual void warning_box(std::string_view text) = 0;
+
+    virtual void trim_working_set() = 0;
+    virtual void destroy_window() = 0;
+    // Replace ./smoke-result.txt with the line; failures are ignored.
+    virtual void write_smoke_result(std::string_view line) = 0;
+};
+
+}  // namespace halvane

@@ -1,0 +1,222 @@
+#include "app/notch_app.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/smoke_test.h"
+#include "support/fake_host.h"
+
+// Counts heap allocations while armed, to show that idle ticks allocate nothing.
+namespace {
+std::atomic<bool> g_count_allocations{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_count_allocations.load(std::memory_order_relaxed)) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace halvane {
+namespace {
+
+using testing::FakeHost;
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Rig {
+    FakeHost host;
+    ManualClock clock;
+    std::unique_ptr<NotchApp> app;
+
+    explicit Rig(AppConfig config = {}) {
+        clock.set(1000);
+        app = std::make_unique<NotchApp>(host, clock, config);
+        host.app = app.get();
+        app->request_placement();
+    }
+    void tick(double dt = kFrame) {
+        clock.advance(dt);
+        app->on_tick();
+    }
+    void settle(double seconds = 2) {
+        for (double t = 0; t < seconds; t += kFrame) tick();
+    }
+    // Window layout units to window device pixels.
+    PointF px(float x, float y) const {
+        const float s = float(app->state().dpi_scale);
+        return {x * s, y * s};
+    }
+};
+
+TEST(NotchApp, StartsCollapsedAtTopCentre) {
+    Rig rig;
+    EXPECT_EQ(rig.host.rect, (RectI{860, 0, 1060, 36}));
+    AppConfig hi;
+    hi.dpi_scale = 1.5;
+    Rig scaled(hi);
+    EXPECT_EQ(scaled.host.rect, (RectI{810, 0, 1110, 54}));
+}
+
+TEST(NotchApp, HoverOpensAndLeaveClosesWithSprings) {
+    Rig rig;
+    rig.app->on_mouse_move(rig.px(100, 10));
+    EXPECT_TRUE(rig.app->state().panel_open);
+    rig.settle();
+    EXPECT_EQ(rig.host.rect, (RectI{690, 0, 1230, 244}));
+    EXPECT_TRUE(rig.app->input_gated());
+    rig.app->on_mouse_leave();
+    EXPECT_FALSE(rig.app->state().panel_open);
+    rig.settle();
+    EXPECT_EQ(rig.host.rect, (RectI{860, 0, 1060, 36}));
+}
+
+TEST(NotchApp, HoverWithOpenOnHoverOffNeedsAClick) {
+    AppConfig c;
+    c.settings.open_on_hover = false;
+    Rig rig(c);
+    rig.app->on_mouse_move(rig.px(100, 10));
+    EXPECT_FALSE(rig.app->state().panel_open);
+    rig.app->on_left_up(rig.px(100, 10));
+    EXPECT_TRUE(rig.app->state().panel_open);
+}
+
+TEST(NotchApp, InputIsGatedUntilOpenAndSettled) {
+    Rig rig;
+    rig.app->open_panel();
+    EXPECT_FALSE(rig.app->input_gated());  // OpenProgress still 0
+    rig.settle();
+    EXPECT_TRUE(rig.app->input_gated());
+    // A tab switch ungates the page until its transition is nearly done.
+    rig.app->select_tab(Tab::Clipboard);
+    EXPECT_FALSE(rig.app->input_gated());
+    rig.tick();
+    EXPECT_FALSE(rig.app->input_gated());
+    rig.settle();
+    EXPECT_TRUE(rig.app->input_gated());
+    // Hover over a tab is recorded only while gated.
+    rig.app->on_mouse_move(rig.px(40, 20));
+    const int hovered = rig.app->state().hover_target;
+    EXPECT_GE(hovered, 0);
+    rig.app->close_panel();
+    rig.app->on_mouse_move(rig.px(40, 20));  // reopens, not gated yet
+    EXPECT_EQ(rig.app->state().hover_target, -1);
+}
+
+TEST(NotchApp, DragEnterLeaveDropAndRefusalDuringDragOut) {
+    Rig rig;
+    EXPECT_FALSE(rig.app->on_drag_enter());
+    EXPECT_TRUE(rig.app->state().panel_open);
+    EXPECT_EQ(rig.app->state().current_tab, Tab::FileShelf);
+    EXPECT_FALSE(rig.app->on_drag_leave());
+    EXPECT_FALSE(rig.app->state().panel_open);
+    EXPECT_FALSE(rig.app->on_drop_files({"a.txt"}));
+    EXPECT_TRUE(rig.app->state().panel_open);
+    EXPECT_EQ(rig.app->state().shelf.items.size(), 1u);
+
+    rig.app->state().drag_out_in_progress = true;
+    EXPECT_TRUE(rig.app->on_drag_enter());
+    EXPECT_TRUE(rig.app->on_drop_files({"b.txt"}));
+    EXPECT_TRUE(rig.app->on_drag_over(PointF{900, 10}));
+    EXPECT_FALSE(rig.app->on_drag_leave());
+    EXPECT_TRUE(rig.app->state().panel_open);  // leave ignored during a drag-out
+    rig.app->on_drop_files_message({"c.txt"});
+    EXPECT_EQ(rig.app->state().shelf.items.size(), 1u);
+}
+
+TEST(NotchApp, EscapeClosesThePanel) {
+    Rig rig;
+    rig.app->open_panel();
+    rig.settle();
+    rig.app->state().todo_input_focused = true;
+    rig.app->on_mouse_leave();  // typing keeps the panel open
+    EXPECT_TRUE(rig.app->state().panel_open);
+    rig.app->on_escape();  // drops the focus
+    EXPECT_TRUE(rig.app->state().panel_open);
+    EXPECT_FALSE(rig.app->state().todo_input_focused);
+    rig.app->on_escape();
+    EXPECT_FALSE(rig.app->state().panel_open);
+}
+
+TEST(NotchApp, IdleTicksNeitherPaintNorAllocate) {
+    Rig rig;
+    rig.settle(1);
+    ASSERT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
+    const int invalidations = rig.host.invalidations;
+    const int placements = rig.host.placements;
+    g_allocations = 0;
+    g_count_allocations = true;
+    for (int i = 0; i < 20; ++i) rig.tick(0.1);
+    g_count_allocations = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(rig.host.invalidations, invalidations);
+    EXPECT_EQ(rig.host.placements, placements);
+}
+
+TEST(NotchApp, WorkingSetTrimmedOnceAfterThreeIdleSeconds) {
+    Rig rig;
+    for (int i = 0; i < 100; ++i) rig.tick(0.1);
+    EXPECT_EQ(rig.host.trims, 1);
+}
+
+TEST(NotchApp, PaceFollowsTheAnimation) {
+    Rig rig;
+    rig.tick();
+    EXPECT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
+    rig.app->open_panel();
+    rig.tick();
+    EXPECT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Animating);
+    rig.settle();
+    EXPECT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
+}
+
+// The self-test, run natively against the fake window.
+struct SmokeRun {
+    std::string result;
+    bool destroyed = false;
+};
+
+SmokeRun run_smoke(double dpi_scale, bool break_drag_out) {
+    AppConfig c;
+    c.smoke_mode = true;
+    c.dpi_scale = dpi_scale;
+    Rig rig(c);
+    if (break_drag_out) rig.app->state().drag_out_in_progress = true;
+    for (int i = 0; i < 1000 && !rig.host.destroyed; ++i) rig.tick();
+    return {rig.host.smoke_result, rig.host.destroyed};
+}
+
+TEST(SmokeTest, PassesAndWritesTheResultLine) {
+    for (double scale : {1.0, 1.25, 1.5}) {
+        const SmokeRun run = run_smoke(scale, false);
+        EXPECT_TRUE(run.destroyed);
+        EXPECT_EQ(run.result.rfind("PASS: layered alpha rendering; expanded 540x244, collapsed "
+                                   "200x36; shelf integration & folder grouping verified; mode "
+                                   "transition verified; ",
+                                   0),
+                  0u)
+            << scale << " " << run.result;
+    }
+}
+
+TEST(SmokeTest, BrokenShelfStepFails) {
+    const SmokeRun run = run_smoke(1.0, true);
+    EXPECT_TRUE(run.destroyed);
+    EXPECT_EQ(run.result.rfind("FAIL: ", 0), 0u) << run.result;
+}
+
+TEST(SmokeTest, ResultLineFormat) {
+    EXPECT_EQ(SmokeTest::result_line(true, 123, 2.5),
+              "PASS: layered alpha rendering; expanded 540x244, collapsed 200x36; shelf "
+              "integration & folder grouping verified; mode transition verified; 123 compositor "
+              "ticks in 2.500s.\n");
+}
+
+}  // namespace
+}  // namespace halvane

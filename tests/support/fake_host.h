@@ -1,0 +1,62 @@
+#pragma once
+// A Host for native tests: records what the logic asked of the window and
+// answers from plain fields.
+
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "app/messages.h"
+
+namespace halvane {
+class NotchApp;
+}
+
+namespace halvane::testing {
+
+class FakeHost : public Host {
+public:
+    // The app the private messages go to (set after construction).
+    NotchApp* app = nullptr;
+
+    int32_t screen = 1920;
+    RectI rect{860, 0, 1060, 36};
+    PointF cursor{-100, -100};  // window device pixels
+    int invalidations = 0;
+    int updates = 0;
+    int placements = 0;
+    int captures = 0;
+    int releases = 0;
+    int trims = 0;
+    int drag_outs = 0;
+    bool destroyed = false;
+    std::string smoke_result;
+    std::vector<std::string> opened, revealed, warnings;
+    std::vector<std::string> chosen;
+
+    void invalidate() override { ++invalidations; }
+    void update_window() override { ++updates; }
+    void place_window(int32_t x, int32_t y, int32_t w, int32_t h) override {
+        ++placements;
+        rect = RectI{x, y, x + w, y + h};
+    }
+    int32_t screen_width() override { return screen; }
+    RectI window_rect() override { return rect; }
+    PointF cursor_in_window() override { return cursor; }
+    void set_capture() override { ++captures; }
+    void release_capture() override { ++releases; }
+    void track_mouse_leave() override {}
+    int32_t drag_distance_x() override { return 4; }
+    int32_t drag_distance_y() override { return 4; }
+    void post_drag_out() override { ++drag_outs; }
+    intptr_t send_to_self(uint32_t message, const std::vector<std::string>* paths) override;
+    void open_path(std::string_view p) override { opened.emplace_back(p); }
+    void reveal_path(std::string_view p) override { revealed.emplace_back(p); }
+    std::vector<std::string> choose_files() override { return chosen; }
+    void warning_box(std::string_view t) override { warnings.emplace_back(t); }
+    void trim_working_set() override { ++trims; }
+    void destroy_window() override { destroyed = true; }
+    void write_smoke_result(std::string_view line) override { smoke_result = line; }
+};
+
+}  // namespace halvane::testing
