@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "render/fonts.h"
+#include "render/frame_surface.h"
+#include "render/gdi_canvas.h"
+#include "render/renderer.h"
+#include "render/text_cache.h"
+
+namespace halvane::render {
+
+struct Renderer::Impl {
+    float scale = 1;
+    std::unique_ptr<Fonts> fonts;
+    std::unique_ptr<FrameSurface> surface;
+    TextCache cache;
+    std::unique_ptr<GdiCanvas> canvas;
+
+    ~Impl() {
+        canvas.reset();
+        fonts.reset();
+        surface.reset();
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::create(float dpi_scale) {
+    auto impl = std::make_unique<Impl>();
+    impl->scale = dpi_scale;
+    impl->fonts = std::make_unique<Fonts>(dpi_scale);
+    impl->surface = std::make_unique<FrameSurface>(dpi_scale);
+    const PixelBuffer& px = impl->surface->pixels();
+    impl->canvas = std::make_unique<GdiCanvas>(px.pixels, px.width, px.height, dpi_scale);
+    impl->canvas->attach_text(TextServices{impl->surface->dc(), impl->fonts->all(), &impl->cache});
+    impl->canvas->enable_icons(true);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+float Renderer::scale() const { return impl_->scale; }
+Canvas& Renderer::canvas() { return *impl_->canvas; }
+const PixelBuffer& Renderer::frame() const { return impl_->surface->pixels(); }
+HDC__* Renderer::frame_dc() const { return impl_->surface->dc(); }
+HFONT__* Renderer::font(FontSlot slot) const { return impl_->fonts->get(slot); }
+bool Renderer::using_inter() const { return impl_->fonts->using_inter(); }
+TextCache& Renderer::text_cache() { return impl_->cache; }
+void Renderer::set_tick(uint64_t tick) { impl_->cache.set_tick(tick); }
+
+void Renderer::begin_frame(int32_t width, int32_t height) {
+    GdiFlush();
+    fill_pixels(impl_->surface->pixels(), width, height, 0xFF000000u);
+    SetBkMode(impl_->surface->dc(), TRANSPARENT);
+}
+
+void Renderer::end_frame() { GdiFlush(); }
+
+bool Renderer::present(HWND__* window, int32_t width, int32_t height) {
+    const SizeI max = impl_->surface->size();
+    width = std::clamp(width, 0, max.w);
+    height = std::clamp(height, 0, max.h);
+    POINT pos{(GetSystemMetrics(SM_CXSCREEN) - width) / 2, 0};
+    SIZE size{width, height};
+    POINT src{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(window, nullptr, &pos, &size, impl_->surface->dc(), &src, 0,
+                               &blend, ULW_ALPHA) != FALSE;
+}
+
+void Renderer::set_cover_art(std::span<const uint32_t> pixels) {
+    if (pixels.empty()) {
+        impl_->canvas->clear_cover_art();
+    } else {
+        impl_->canvas->set_cover_art(pixels);
+    }
+}
+
+void Renderer::set_banner_icon(std::span<const uint32_t> pixels) {
+    if (pixels.empty()) {
+        impl_->canvas->clear_banner_icon();
+    } else {
+        impl_->canvas->set_banner_icon(pixels);
+    }
+}
+
+float Renderer::measure_text(std::string_view utf8) {
+    return impl_->canvas->text_width(FontSlot::Font13m, utf8);
+}
+
+}  // namespace halvane::render
