@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace halvane::render {
 
@@ -40,21 +41,34 @@ void apply_silhouette(uint32_t* pixels, int width, int height, int stride, doubl
 
     const int half = width / 2;
     std::array<double, kSamples> insets{};
+    std::array<double, kSamples> previous{};
+    std::vector<uint8_t> alphas;  // per distance from the side; reused while rows repeat
+    alphas.reserve(64);
+    int n = 0;
     for (int row = 0; row < height; ++row) {
         double max_inset = 0;
         for (int k = 0; k < kSamples; ++k) {
             insets[k] = inset_at(row + (2 * k + 1) / 16.0, e, r, h);
             max_inset = std::max(max_inset, insets[k]);
         }
-        const int n = std::min(half, static_cast<int>(std::ceil(max_inset + 1)));
+        // Rows along the straight sides share their alphas.
+        if (row == 0 || insets != previous) {
+            previous = insets;
+            n = std::min(half, static_cast<int>(std::ceil(max_inset + 1)));
+            alphas.resize(static_cast<size_t>(n));
+            for (int j = 0; j < n; ++j) {
+                const double d = j + 1;
+                double sum = 0;
+                for (int k = 0; k < kSamples; ++k) sum += std::clamp(d - insets[k], 0.0, 1.0);
+                alphas[static_cast<size_t>(j)] =
+                    static_cast<uint8_t>(std::lround(255 * sum / kSamples));
+            }
+        }
         uint32_t* line = pixels + static_cast<size_t>(row) * static_cast<size_t>(stride);
         // Column j and its mirror width - 1 - j lie at the same distance
-        // d = j + 1 from their side.
+        // j + 1 from their side.
         for (int j = 0; j < n; ++j) {
-            const double d = j + 1;
-            double sum = 0;
-            for (int k = 0; k < kSamples; ++k) sum += std::clamp(d - insets[k], 0.0, 1.0);
-            const uint32_t a = static_cast<uint32_t>(std::lround(255 * sum / kSamples));
+            const uint32_t a = alphas[static_cast<size_t>(j)];
             for (uint32_t* p : {line + j, line + (width - 1 - j)}) {
                 const uint32_t v = *p;
                 const uint32_t red = ((v >> 16) & 0xFF) * a / 255;
