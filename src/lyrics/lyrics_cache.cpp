@@ -95,6 +95,10 @@ std::optional<std::string> format_cache_entry(const LyricsState& state, int64_t 
             for (const auto& line : state.lines) {
                 if (!std::isfinite(line.time)) continue;  // cannot be written as a tag
                 append_time_tag(out, line.time);
+                // Text such as "[00:12.50]" right after the tag would read back
+                // as a second tag; a space in between ends the tags and is
+                // trimmed away on reading.
+                if (!line.text.empty() && line.text.front() == '[') out += ' ';
                 // A line break inside the text would split the line and lose
                 // its second half on reading.
                 for (const char c : line.text) out += (c == '\n' || c == '\r') ? ' ' : c;

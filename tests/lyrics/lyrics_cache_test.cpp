@@ -50,6 +50,7 @@ TEST(LyricsCacheFormat, ExactBytes) {
          "#synced\n[00:00.00]\n[00:05.00]x y\n[00:59.99]a\n[01:00.00]b\n[120:01.23]long\n"},
         {LyricsState::synced({{-1.5, "neg"}}), "#synced\n[-1:58.50]neg\n"},
         {LyricsState::synced({{1.0, "two\nlines\r"}}), "#synced\n[00:01.00]two lines \n"},
+        {LyricsState::synced({{1.0, "[00:12.50]x"}}), "#synced\n[00:01.00] [00:12.50]x\n"},
         {LyricsState::synced({{1.0, "a"}, {std::nan(""), "gone"}, {HUGE_VAL, "gone"}}), "#synced\n[00:01.00]a\n"},
         {LyricsState{LyricsKind::Plain, {}}, "#plain\n"},
         {LyricsState{LyricsKind::Instrumental, {}}, "#instrumental\n"},
@@ -64,7 +65,8 @@ TEST(LyricsCacheFormat, ExactBytes) {
 }
 
 TEST(LyricsCacheFormat, SyncedTimesReadBack) {
-    const std::vector<LyricLine> lines = {{-61.25, "a"}, {0.004, "b"}, {12.5, "c"}, {3599.99, "d"}, {1e17, "e"}};
+    const std::vector<LyricLine> lines = {{-61.25, "a"}, {0.004, "[b]"},      {12.5, "[00:12.50]c"},
+                                          {3599.99, "d"}, {1e17, "[ar:x] e"}};
     const auto bytes = format_cache_entry(LyricsState::synced(lines), kNow);
     ASSERT_TRUE(bytes);
     const auto back = parse_cache_entry(*bytes, kNow);
