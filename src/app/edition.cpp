@@ -1,6 +1,7 @@
 // Tab set operations and the edition.txt format.
 #include "app/edition.h"
 
+#include "app/data_folder.h"
 #include "base/text.h"
 
 namespace halvane {
@@ -140,6 +141,10 @@ bool save_edition(const TabSet& set, const DataFileWriter& write) {
     if (!write) return false;
     return write(kEditionFileName, format_edition(set));
 }
+
+TabSet load_edition() { return load_edition(read_data_file); }
+
+bool save_edition(const TabSet& set) { return save_edition(set, write_data_file); }
 
 void select_tab(TabSet& set, Tab& current_tab, Tab tab) {
     current_tab = tab;

@@ -82,6 +82,9 @@ using DataFileWriter = std::function<bool(std::string_view name, std::string_vie
 TabSet load_edition(const DataFileReader& read);
 // Writes the whole file; returns false when the write failed (callers ignore it).
 bool save_edition(const TabSet& set, const DataFileWriter& write);
+// The same through the process's data folder (read_data_file / write_data_file).
+TabSet load_edition();
+bool save_edition(const TabSet& set);
 
 // --- operations -------------------------------------------------------------------
 
