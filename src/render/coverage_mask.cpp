@@ -98,4 +98,14 @@ void fill_pixels(const PixelBuffer& frame, int32_t w, int32_t h, uint32_t value)
     for (int32_t y = 0; y < ch; ++y) std::fill_n(frame.row(y), cw, value);
 }
 
+void make_opaque(const PixelBuffer& frame, int32_t w, int32_t h) {
+    if (frame.pixels == nullptr) return;
+    const int32_t cw = std::clamp(w, 0, std::min(frame.width, frame.stride));
+    const int32_t ch = std::clamp(h, 0, frame.height);
+    for (int32_t y = 0; y < ch; ++y) {
+        uint32_t* row = frame.row(y);
+        for (int32_t x = 0; x < cw; ++x) row[x] |= 0xFF000000u;
+    }
+}
+
 }  // namespace halvane::render

@@ -51,5 +51,7 @@ void composite_premultiplied(const PixelBuffer& frame, std::span<const uint32_t>
 
 // Sets the top-left w x h pixels (clamped to the buffer) to `value`.
 void fill_pixels(const PixelBuffer& frame, int32_t w, int32_t h, uint32_t value);
+// Sets the alpha byte of the top-left w x h pixels (clamped) to 0xFF.
+void make_opaque(const PixelBuffer& frame, int32_t w, int32_t h);
 
 }  // namespace halvane::render

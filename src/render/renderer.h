@@ -51,7 +51,10 @@ public:
     // Flushes GDI, sets the top-left w x h pixels (clamped to the surface) to
     // opaque black, and makes text backgrounds transparent.
     void begin_frame(int32_t width, int32_t height);
-    // Flushes GDI so that pixel passes (the silhouette) may work on frame().
+    // Flushes GDI and makes every pixel of the frame's area opaque (GDI+
+    // does not promise the alpha byte of pixels it draws into an RGB bitmap;
+    // Wine's leaves it 0), so that the silhouette pass starts from an opaque
+    // frame and may then work on frame().
     void end_frame();
     // Hands the top-left w x h pixels to the layered window, centred on the
     // primary screen's width at y = 0, with per-pixel alpha.

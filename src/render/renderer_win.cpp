@@ -16,6 +16,8 @@ struct Renderer::Impl {
     std::unique_ptr<FrameSurface> surface;
     TextCache cache;
     std::unique_ptr<GdiCanvas> canvas;
+    int32_t frame_width = 0;  // the area of the frame under way
+    int32_t frame_height = 0;
 
     ~Impl() {
         canvas.reset();
@@ -50,11 +52,16 @@ void Renderer::set_tick(uint64_t tick) { impl_->cache.set_tick(tick); }
 
 void Renderer::begin_frame(int32_t width, int32_t height) {
     GdiFlush();
+    impl_->frame_width = width;
+    impl_->frame_height = height;
     fill_pixels(impl_->surface->pixels(), width, height, 0xFF000000u);
     SetBkMode(impl_->surface->dc(), TRANSPARENT);
 }
 
-void Renderer::end_frame() { GdiFlush(); }
+void Renderer::end_frame() {
+    GdiFlush();
+    make_opaque(impl_->surface->pixels(), impl_->frame_width, impl_->frame_height);
+}
 
 bool Renderer::present(HWND__* window, int32_t width, int32_t height) {
     const SizeI max = impl_->surface->size();

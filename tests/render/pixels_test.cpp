@@ -90,9 +90,13 @@ TEST(CompositePremultiplied, SkipsCopiesAndBlendsClipped) {
     EXPECT_EQ(g.px, (std::vector<uint32_t>{0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu}));
 }
 
-TEST(FillPixels, ClearsOnlyTheTopLeftArea) {
+TEST(FramePixels, ClearAndOpaqueTouchOnlyTheTopLeftArea) {
     Frame f(3, 2, 0x12345678u);
     fill_pixels(f.buf, 2, 5, 0xFF000000u);
     EXPECT_EQ(f.px, (std::vector<uint32_t>{0xFF000000u, 0xFF000000u, 0x12345678u, 0xFF000000u,
                                            0xFF000000u, 0x12345678u}));
+    Frame g(3, 2, 0x00345678u);
+    make_opaque(g.buf, 2, 1);
+    EXPECT_EQ(g.px, (std::vector<uint32_t>{0xFF345678u, 0xFF345678u, 0x00345678u, 0x00345678u,
+                                           0x00345678u, 0x00345678u}));
 }
