@@ -12,6 +12,11 @@
 
 namespace halvane::render {
 
+static_assert(text_flags::Centre == DT_CENTER && text_flags::Right == DT_RIGHT &&
+              text_flags::VCentre == DT_VCENTER && text_flags::WordBreak == DT_WORDBREAK &&
+              text_flags::SingleLine == DT_SINGLELINE && text_flags::CalcRect == DT_CALCRECT &&
+              text_flags::NoPrefix == DT_NOPREFIX && text_flags::EndEllipsis == DT_END_ELLIPSIS);
+
 namespace {
 
 gdip::Argb opaque_argb(Colour c) {
