@@ -322,6 +322,7 @@ void ShelfPage::cancel_press(ShelfHost& host) {
     dragging = false;
     internal_target = -1;
     pressed_element = -1;
+    pressed_badge = -1;
     if (held) host.release_capture();
 }
 
@@ -391,7 +392,11 @@ bool ShelfPage::on_press(PointF p, ShelfHost& host) {
         return true;
     }
     const CardHit hit = hit_card(cards.size(), scroll, p);
-    if (hit.card < 0 || hit.badge) return false;  // a badge acts on release
+    if (hit.card < 0) return false;
+    if (hit.badge) {  // acts on release
+        pressed_badge = hit.card;
+        return false;
+    }
     press = CardPress{true, hit.card, p, p};
     dragging = false;
     host.set_capture();
@@ -399,11 +404,13 @@ bool ShelfPage::on_press(PointF p, ShelfHost& host) {
 }
 
 void ShelfPage::on_release(PointF p, ShelfHost& host) {
-    const int was_pressed = pressed_element;
+    Pressed was{pressed_element, -1, pressed_badge};
     pressed_element = -1;
-    if (was_pressed != -1) host.invalidate();
+    pressed_badge = -1;
+    if (was.element != -1) host.invalidate();
 
     if (press.pressed) {
+        was.card = press.card;
         const bool dragged = dragging;
         const int from = press.card;
         const int target = internal_target;
@@ -419,10 +426,12 @@ void ShelfPage::on_release(PointF p, ShelfHost& host) {
             return;
         }
     }
-    complete_click(p, host, was_pressed);
+    complete_click(p, host, was);
 }
 
-void ShelfPage::complete_click(PointF p, ShelfHost& host, int was_pressed) {
+// A click acts on the element under the release point when the press was on
+// that same element.
+void ShelfPage::complete_click(PointF p, ShelfHost& host, Pressed pressed) {
     if (host.cursor_outside_window()) {
         host.close_panel();
         return;
@@ -434,14 +443,14 @@ void ShelfPage::complete_click(PointF p, ShelfHost& host, int was_pressed) {
     }
     const std::span<const ShelfItem> cards = shown();
     if (cards.empty()) {
-        if (was_pressed == kPressedDropZone && kDropZone.contains(p)) {
+        if (pressed.element == kPressedDropZone && kDropZone.contains(p)) {
             const std::vector<std::string> chosen = host.choose_files();
             if (!chosen.empty()) add_paths(chosen, host);
         }
         return;
     }
     const CardHit hit = hit_card(cards.size(), scroll, p);
-    if (hit.card < 0) return;
+    if (hit.card < 0 || hit.card != (hit.badge ? pressed.badge : pressed.card)) return;
     const size_t i = static_cast<size_t>(hit.card);
     if (hit.badge) {
         if (folder_open) {

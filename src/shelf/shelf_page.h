@@ -135,6 +135,7 @@ public:
     int hover_badge = -1;
     bool zone_hover = false;
     int pressed_element = -1;  // kPressedDropZone while the empty zone is pressed
+    int pressed_badge = -1;    // card whose remove badge is pressed (acts on release)
     CardPress press;
     bool dragging = false;
     int internal_target = -1;  // card a dragged card would be dropped on
@@ -190,7 +191,12 @@ public:
     void reset_transient(ShelfHost& host);
 
 private:
-    void complete_click(PointF p, ShelfHost& host, int was_pressed);
+    struct Pressed {
+        int element = -1;  // pressed_element
+        int card = -1;     // an unmoved card press
+        int badge = -1;
+    };
+    void complete_click(PointF p, ShelfHost& host, Pressed pressed);
     void hand_off_drag(ShelfHost& host);
     void clamp_scroll();
 

@@ -329,6 +329,16 @@ TEST_F(ShelfPageTest, Clicks) {
     EXPECT_EQ(host.panel_closes, 1);
     EXPECT_EQ(host.opened.size(), 2u);
 
+    // A release without a press on the same element is no click.
+    host.outside = false;
+    page.on_release(card_centre(0), host);
+    page.on_press(PointF{card_x(1, 0, 0) + 16, 76}, host);  // badge pressed...
+    page.on_release(card_centre(0), host);                   // ...released on the card
+    page.on_press(card_centre(0), host);                     // card pressed...
+    page.on_release(PointF{card_x(1, 0, 0) + 16, 76}, host);  // ...released on the badge
+    EXPECT_EQ(host.opened.size(), 2u);
+    EXPECT_EQ(page.items.size(), 1u);
+
     // A group view whose group is gone closes on any click.
     host.outside = false;
     page.folder_open = true;
