@@ -243,7 +243,9 @@ void GdiCanvas::draw_cover_art(float x, float y, float size, float radius, float
     if (art_bitmap_ == nullptr) {
         build_path(round_rect_path(x, y, size, size, radius, s));
         fill_path(fade(hex(0x242428), opacity));
-        if (size >= 30) draw_icon(2, 0, x + size / 2 - 9, y + size / 2 - 9, fade(hex(0x98989E), opacity));
+        if (size >= 30) {
+            draw_icon(2, 0, x + size / 2 - 9, y + size / 2 - 9, fade(hex(0x98989E), opacity));
+        }
         return;
     }
     if (opacity >= 1 && art_texture_ != nullptr) {

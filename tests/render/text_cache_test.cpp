@@ -14,8 +14,9 @@ namespace {
 void fill(TextCache& cache, int n, uint64_t tick, int first = 0) {
     cache.set_tick(tick);
     for (int i = first; i < first + n; ++i) {
-        const std::u16string text = u"run " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
-                                    std::u16string(static_cast<size_t>(i / 26 + 1), u'x');
+        std::u16string text = u"run ";
+        text += static_cast<char16_t>(u'A' + i % 26);
+        text += std::u16string(static_cast<size_t>(i / 26 + 1), u'x');
         cache.get(1, 0, 2, 1, text, [](int32_t, int32_t, std::vector<uint8_t>&) {});
     }
 }
