@@ -1,3 +1,131 @@
+// Start-up, the message loop and shutdown of the notch.
 #include <windows.h>
+#include <ole2.h>
+#include <shellapi.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/data_folder.h"
+#include "app/messages.h"
+#include "app/window_win.h"
+#include "base/clock.h"
+#include "base/fatal.h"
+
+using namespace halvane;
+
+namespace {
+
+constexpr wchar_t kMutexName[] = L"Local\\HalvaneTirrelEdition.4fb98533";
+
+bool command_line_has_smoke_test() {
+    const wchar_t* line = GetCommandLineW();
+    const std::wstring_view w(line ? line : L"");
+    return has_smoke_test_switch(split_command_line(std::u16string(w.begin(), w.end())));
+}
+
+AppConfig load_config(HWND hwnd, bool smoke) {
+    AppConfig c;
+    c.smoke_mode = smoke;
+    if (smoke) {
+        c.settings = Settings{};
+        c.tabs = TabSet{};
+        set_ui_english(false);
+    } else {
+        c.data = &data_folder();
+        c.settings = load_settings(data_folder());
+        set_ui_english(c.settings.language == Language::English);
+        c.tabs = load_edition([](std::string_view n) { return data_folder().read(n); });
+    }
+    c.dpi_scale = double(GetDpiForWindow(hwnd)) / 96.0;
+    if (c.dpi_scale <= 0) c.dpi_scale = 1.0;
+    if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
+    return c;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // 1. Fatal internal errors write one line and nothing else.
+    install_fatal_error_hook();
+
+    // 2. One instance per session; a second start leaves silently.
+    SetLastError(0);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+    if (mutex == nullptr) return 0;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    // 3. OLE and system DPI awareness.
+    OleInitialize(nullptr);
+    SetProcessDPIAware();
+
+    // 4, 5. The window.
+    if (!register_notch_class(instance)) {
+        OleUninitialize();
+        CloseHandle(mutex);
+        return 0;
+    }
+    HWND hwnd = create_notch_window(instance);
+    if (hwnd == nullptr) {
+        OleUninitialize();
+        CloseHandle(mutex);
+        return 0;
+    }
+
+    // 6. File drops, also from lower-integrity processes.
+    DragAcceptFiles(hwnd, TRUE);
+    ChangeWindowMessageFilter(WM_DROPFILES, MSGFLT_ADD);
+    ChangeWindowMessageFilter(0x49, MSGFLT_ADD);
+    ChangeWindowMessageFilter(WM_COPYDATA, MSGFLT_ADD);
+    auto window = std::make_unique<NotchWindow>();
+    window->hwnd = hwnd;
+    window->drop_target = new NotchDropTarget(hwnd);
+    RegisterDragDrop(hwnd, window->drop_target);
+
+    // 7, 8. Command line and the application state.
+    const bool smoke = command_line_has_smoke_test();
+    const AppConfig config = load_config(hwnd, smoke);
+    window->renderer = render::Renderer::create(float(config.dpi_scale));
+    window->host = std::make_unique<Win32Host>(hwnd);
+    window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
+
+    // 9. From here on the window procedure is live.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+
+    // 12. First placement, then show without activating.
+    window->app->request_placement();
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+
+    // 13. The frame pacer.
+    if (!start_frame_pacer(*window)) fatal_error("failed to spawn thread");
+
+    // 14. The message loop; drag-outs run here, outside the window procedure.
+    MSG msg;
+    while (true) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        if (msg.message == WM_APP_DRAG_OUT && msg.hwnd == hwnd) {
+            run_drag_out(hwnd);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+
+    // Shutdown: stop the pacer (not joined), release the renderer, the state,
+    // the mutex.
+    if (window->pacer_thread) CloseHandle(window->pacer_thread);
+    if (window->app) {
+        PacerShared& pacer = *window->app->state().pacer;
+        pacer.running.store(false);
+        pacer.parker.unpark();
+    }
+    window->renderer.reset();
+    if (window->drop_target) window->drop_target->Release();
+    window.reset();
+    CloseHandle(mutex);
+    return 0;
+}

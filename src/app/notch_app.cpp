@@ -57,6 +57,8 @@ public:
     void invalidate() override { host_.invalidate(); }
     bool shelf_tab_current() override { return app_.state().current_tab == Tab::FileShelf; }
     std::optional<PointF> cursor_page_position() override {
+        // The self-test's drops must not depend on where the real pointer is.
+        if (app_.state().smoke_mode) return std::nullopt;
         const PointF c = host_.cursor_in_window();
         const float s = float(app_.state().dpi_scale);
         return app_.to_page(PointF{c.x / s, c.y / s});

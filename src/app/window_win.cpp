@@ -1,0 +1,387 @@
+#include "app/window_win.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <windowsx.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/messages.h"
+#include "base/fatal.h"
+#include "base/text.h"
+#include "render/silhouette.h"
+#include "shelf/shelf_shell.h"
+
+namespace halvane {
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+    const std::u16string w = utf8_to_utf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+
+NotchWindow* window_of(HWND hwnd) {
+    return reinterpret_cast<NotchWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+PointF client_point(LPARAM lp) {
+    return PointF{float(GET_X_LPARAM(lp)), float(GET_Y_LPARAM(lp))};
+}
+
+bool is_input_message(UINT msg) {
+    return (msg >= 0x100 && msg <= 0x20E) || msg == WM_MOUSELEAVE ||
+           (msg >= WM_APP_DRAG_ENTER && msg <= WM_APP_DRAG_OVER);
+}
+
+// Draws the whole frame and hands it to the layered window.
+void render_frame(NotchWindow& w) {
+    RECT rc{};
+    GetClientRect(w.hwnd, &rc);
+    const int32_t width = rc.right - rc.left;
+    const int32_t height = rc.bottom - rc.top;
+    if (!w.renderer || width <= 0 || height <= 0) return;
+    const AppState& s = w.app->state();
+    w.renderer->set_tick(s.ticks);
+    w.renderer->begin_frame(width, height);
+    w.app->paint(w.renderer->canvas());
+    w.renderer->end_frame();
+    const render::PixelBuffer& frame = w.renderer->frame();
+    render::apply_silhouette(frame.pixels, std::min(width, frame.width),
+                             std::min(height, frame.height), frame.stride, s.anim.open.value,
+                             s.anim.banner.value, s.dpi_scale);
+    w.renderer->present(w.hwnd, width, height);
+}
+
+void paint(NotchWindow& w) {
+    PAINTSTRUCT ps;
+    BeginPaint(w.hwnd, &ps);
+    w.host->frame_pending = false;
+    render_frame(w);
+    EndPaint(w.hwnd, &ps);
+}
+
+std::vector<std::string> read_drop(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring p(len + 1, L'\0');
+        DragQueryFileW(drop, i, p.data(), len + 1);
+        p.resize(len);
+        paths.push_back(utf16_to_utf8(std::u16string(p.begin(), p.end())));
+    }
+    return paths;
+}
+
+class Win32PacerPlatform final : public PacerPlatform {
+public:
+    Win32PacerPlatform(HWND hwnd, Parker& parker, HRESULT(WINAPI* flush)())
+        : hwnd_(hwnd), parker_(parker), flush_(flush) {
+        QueryPerformanceFrequency(&freq_);
+    }
+    double now() override {
+        LARGE_INTEGER t;
+        QueryPerformanceCounter(&t);
+        return double(t.QuadPart) / double(freq_.QuadPart);
+    }
+    bool dwm_flush() override { return SUCCEEDED(flush_()); }
+    int refresh_rate() override {
+        HDC dc = GetDC(nullptr);
+        const int rate = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
+        if (dc) ReleaseDC(nullptr, dc);
+        return rate;
+    }
+    void sleep(double seconds) override { parker_.park_for(seconds); }
+    void send_tick() override { SendMessageW(hwnd_, WM_APP_TICK, 0, 0); }
+
+private:
+    HWND hwnd_;
+    Parker& parker_;
+    HRESULT(WINAPI* flush_)();
+    LARGE_INTEGER freq_{};
+};
+
+struct PacerStart {
+    HWND hwnd;
+    std::shared_ptr<PacerShared> shared;
+};
+
+DWORD WINAPI pacer_main(void* param) {
+    std::unique_ptr<PacerStart> start(static_cast<PacerStart*>(param));
+    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    using DwmFlushFn = HRESULT(WINAPI*)();
+    auto flush = dwm ? reinterpret_cast<DwmFlushFn>(
+                           reinterpret_cast<void*>(GetProcAddress(dwm, "DwmFlush")))
+                     : nullptr;
+    if (flush == nullptr) return 0;  // no compositor pacing: no ticks
+    Win32PacerPlatform platform(start->hwnd, start->shared->parker, flush);
+    run_frame_pacer(platform, *start->shared);
+    return 0;
+}
+
+LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    NotchApp& app = *w.app;
+    AppState& s = app.state();
+    switch (msg) {
+        case WM_DESTROY:
+            app.on_destroy();
+            if (w.drop_target) RevokeDragDrop(hwnd);
+            OleUninitialize();
+            PostQuitMessage(0);
+            return 0;
+        case WM_KILLFOCUS:
+            app.on_kill_focus();
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_PAINT:
+            paint(w);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETTINGCHANGE:
+            app.on_setting_change(client_area_animation());
+            return 0;
+        case WM_DISPLAYCHANGE:
+        case WM_DPICHANGED:
+            app.on_display_change();
+            return 0;
+        case WM_KEYDOWN:
+            if (wp == VK_ESCAPE) app.on_escape();
+            return 0;
+        case WM_CHAR:
+            if (!s.todo_input_focused && !s.event_input_focused) {
+                return DefWindowProcW(hwnd, msg, wp, lp);
+            }
+            app.on_char(static_cast<char16_t>(wp));
+            return 0;
+        case WM_MOUSEMOVE:
+            app.on_mouse_move(client_point(lp));
+            return 0;
+        case WM_LBUTTONDOWN:
+            app.on_left_down(client_point(lp));
+            return 0;
+        case WM_LBUTTONUP:
+            app.on_left_up(client_point(lp));
+            return 0;
+        case WM_RBUTTONUP:
+            app.on_right_up(client_point(lp));
+            return 0;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            app.on_wheel(client_point(lp), GET_WHEEL_DELTA_WPARAM(wp), msg == WM_MOUSEHWHEEL);
+            return 0;
+        case WM_CAPTURECHANGED:
+            app.on_capture_changed();
+            return 0;
+        case WM_CANCELMODE:
+            app.on_cancel_mode();
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wp);
+            if (s.drag_out_in_progress) {
+                DragFinish(drop);
+                return 0;
+            }
+            const std::vector<std::string> paths = read_drop(drop);
+            DragFinish(drop);
+            app.on_drop_files_message(paths);
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            app.on_mouse_leave();
+            return 0;
+        case WM_APP_TICK:
+            app.on_tick();
+            return 0;
+        case WM_APP_DRAG_ENTER:
+            return app.on_drag_enter() ? kRefuseDrop : 0;
+        case WM_APP_DRAG_LEAVE:
+            app.on_drag_leave();
+            return 0;
+        case WM_APP_DROP_FILES: {
+            const auto* paths = reinterpret_cast<const std::vector<std::string>*>(wp);
+            if (paths == nullptr) return 0;
+            return app.on_drop_files(*paths) ? kRefuseDrop : 0;
+        }
+        case WM_APP_DRAG_OVER:
+            return app.on_drag_over(PointF{float(static_cast<LONG>(wp)), float(static_cast<LONG>(lp))})
+                       ? kRefuseDrop
+                       : 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+// --- host --------------------------------------------------------------------------
+
+void Win32Host::invalidate() {
+    frame_pending = true;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+void Win32Host::update_window() {
+    // Paint within the tick. The frame is drawn here rather than through
+    // UpdateWindow: the tick arrives as a message sent from the pacer thread,
+    // and Wine can block UpdateWindow inside such a call.
+    // A layered window's update region is not reliable under Wine, so the
+    // pending frame is tracked here.
+    NotchWindow* w = window_of(hwnd_);
+    if (w == nullptr || !frame_pending) return;
+    frame_pending = false;
+    ValidateRect(hwnd_, nullptr);
+    render_frame(*w);
+}
+
+void Win32Host::place_window(int32_t x, int32_t y, int32_t width, int32_t height) {
+    SetWindowPos(hwnd_, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+}
+
+int32_t Win32Host::screen_width() { return GetSystemMetrics(SM_CXSCREEN); }
+
+RectI Win32Host::window_rect() {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return RectI{r.left, r.top, r.right, r.bottom};
+}
+
+PointF Win32Host::cursor_in_window() {
+    POINT p{};
+    GetCursorPos(&p);
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return PointF{float(p.x - r.left), float(p.y - r.top)};
+}
+
+void Win32Host::set_capture() { SetCapture(hwnd_); }
+void Win32Host::release_capture() { ReleaseCapture(); }
+
+void Win32Host::track_mouse_leave() {
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
+    TrackMouseEvent(&t);
+}
+
+int32_t Win32Host::drag_distance_x() { return std::max(1, GetSystemMetrics(SM_CXDRAG)); }
+int32_t Win32Host::drag_distance_y() { return std::max(1, GetSystemMetrics(SM_CYDRAG)); }
+
+void Win32Host::post_drag_out() { PostMessageW(hwnd_, WM_APP_DRAG_OUT, 0, 0); }
+
+intptr_t Win32Host::send_to_self(uint32_t message, const std::vector<std::string>* paths) {
+    return SendMessageW(hwnd_, message, reinterpret_cast<WPARAM>(paths), 0);
+}
+
+void Win32Host::open_path(std::string_view path) { shelf::open_path(path); }
+void Win32Host::reveal_path(std::string_view path) { shelf::reveal_path(path); }
+std::vector<std::string> Win32Host::choose_files() { return shelf::choose_files(hwnd_); }
+
+
+void Win32Host::warning_box(std::string_view text) {
+    MessageBoxW(hwnd_, wide(text).c_str(), kWindowTitle, MB_ICONWARNING | MB_OK);
+}
+
+void Win32Host::trim_working_set() {
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1),
+                             static_cast<SIZE_T>(-1));
+}
+
+void Win32Host::destroy_window() { DestroyWindow(hwnd_); }
+
+void Win32Host::write_smoke_result(std::string_view line) {
+    std::ofstream out("smoke-result.txt", std::ios::binary | std::ios::trunc);
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+// --- window --------------------------------------------------------------------------
+
+LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    NotchWindow* w = window_of(hwnd);
+    if (w == nullptr || !w->app) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (is_input_message(msg)) {
+        PacerShared& pacer = *w->app->state().pacer;
+        if (wake_for_input(pacer)) pacer.parker.unpark();
+    }
+    return dispatch(*w, hwnd, msg, wp, lp);
+}
+
+bool register_notch_class(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = notch_window_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kNotchClassName;
+    return RegisterClassExW(&wc) != 0;
+}
+
+HWND create_notch_window(HINSTANCE instance) {
+    return CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kNotchClassName,
+                           kWindowTitle, WS_POPUP, 0, 0, 248, 42, nullptr, nullptr, instance,
+                           nullptr);
+}
+
+std::optional<bool> client_area_animation() {
+    BOOL on = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &on, 0)) return std::nullopt;
+    return on != FALSE;
+}
+
+bool start_frame_pacer(NotchWindow& w) {
+    auto* start = new PacerStart{w.hwnd, w.app->state().pacer};
+    w.pacer_thread = CreateThread(nullptr, 0, pacer_main, start, 0, nullptr);
+    if (w.pacer_thread == nullptr) {
+        delete start;
+        return false;
+    }
+    return true;
+}
+
+void run_drag_out(HWND hwnd) {
+    NotchWindow* w = window_of(hwnd);
+    if (w == nullptr || !w->app) return;
+    AppState& s = w->app->state();
+    DragOutRequest request = std::move(s.drag_out);
+    s.drag_out = DragOutRequest{};
+    if (request.kind == DragOutRequest::Kind::None) return;
+
+    s.drag_out_in_progress = true;
+    w->drop_target->set_state(DropAccept::Disabled);
+    DragAcceptFiles(hwnd, FALSE);
+
+    if (request.kind == DragOutRequest::Kind::ShelfFiles) {
+        if (shelf::DragData data = shelf::build_drag_data(request.paths)) {
+            DWORD effect = 0;
+            SHDoDragDrop(hwnd, data.get(), nullptr, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
+        }
+    }
+
+    if (window_of(hwnd) != w) {
+        w->drop_target->set_state(DropAccept::NotAccepting);
+        return;
+    }
+    // Drops of our own files that slipped through while the drag ran.
+    MSG m;
+    while (PeekMessageW(&m, hwnd, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        DragFinish(reinterpret_cast<HDROP>(m.wParam));
+    }
+    w->drop_target->set_state(DropAccept::NotAccepting);
+    DragAcceptFiles(hwnd, TRUE);
+
+    bool outside = false;
+    if (request.kind == DragOutRequest::Kind::ShelfFiles) {
+        POINT p{};
+        RECT r{};
+        GetCursorPos(&p);
+        GetWindowRect(hwnd, &r);
+        outside = !PtInRect(&r, p);
+    }
+    w->app->on_drag_out_finished(outside);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+}  // namespace halvane

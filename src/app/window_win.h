@@ -1,0 +1,77 @@
+#pragma once
+// The notch window: its class, procedure and the Win32 side of the host.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/drop_target_win.h"
+#include "app/frame_pacer.h"
+#include "app/host.h"
+#include "app/notch_app.h"
+#include "render/renderer.h"
+
+namespace halvane {
+
+inline constexpr wchar_t kNotchClassName[] = L"HalvaneTirrelEdition.Notch";
+inline constexpr wchar_t kWindowTitle[] = L"Halvane Tirrel Edition";
+
+class Win32Host final : public Host {
+public:
+    explicit Win32Host(HWND hwnd) : hwnd_(hwnd) {}
+
+    void invalidate() override;
+    void update_window() override;
+    void place_window(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    int32_t screen_width() override;
+    RectI window_rect() override;
+    PointF cursor_in_window() override;
+    void set_capture() override;
+    void release_capture() override;
+    void track_mouse_leave() override;
+    int32_t drag_distance_x() override;
+    int32_t drag_distance_y() override;
+    void post_drag_out() override;
+    intptr_t send_to_self(uint32_t message, const std::vector<std::string>* paths) override;
+    void open_path(std::string_view path) override;
+    void reveal_path(std::string_view path) override;
+    std::vector<std::string> choose_files() override;
+    void warning_box(std::string_view text) override;
+    void trim_working_set() override;
+    void destroy_window() override;
+    void write_smoke_result(std::string_view line) override;
+
+    // A frame was asked for and not yet drawn.
+    bool frame_pending = true;
+
+private:
+    HWND hwnd_;
+};
+
+// Everything the window procedure reaches through GWLP_USERDATA.
+struct NotchWindow {
+    HWND hwnd = nullptr;
+    NotchDropTarget* drop_target = nullptr;  // one reference held
+    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<Win32Host> host;
+    std::unique_ptr<NotchApp> app;
+    HANDLE pacer_thread = nullptr;
+};
+
+LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// Registers the class (nullptr instance: this module).
+bool register_notch_class(HINSTANCE instance);
+// The layered, topmost tool window at (0, 0), 248 x 42, not yet shown.
+HWND create_notch_window(HINSTANCE instance);
+
+// SPI_GETCLIENTAREAANIMATION, when the system answers.
+std::optional<bool> client_area_animation();
+
+// Starts the frame pacer thread; false when it cannot be created.
+bool start_frame_pacer(NotchWindow& w);
+
+// The drag-out hand-off, run by the message loop for WM_APP_DRAG_OUT.
+void run_drag_out(HWND hwnd);
+
+}  // namespace halvane
