@@ -11,8 +11,11 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libstb-dev zlib1g-dev libz-mingw-w64-dev
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
-  libsqlite3-dev woff2 nodejs npm
+  libsqlite3-dev woff2
 )
+# npm fetches the font package; a machine may already have Node.js from
+# elsewhere, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
