@@ -13,6 +13,8 @@
 #include "app/drop_target_win.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/window_win.h"
+#include "base/clock.h"
 #include "base/file_io.h"
 #include "shelf/shelf_shell.h"
 
@@ -212,6 +214,66 @@ TEST(DataFolderWin, SettingsWriteAndReadBack) {
     SetEnvironmentVariableW(L"APPDATA", nullptr);
     EXPECT_FALSE(DataFolder::from_environment().available());
     std::filesystem::remove_all(appdata);
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+// Files dropped through the notch's drop target reach the shelf and, on the
+// periodic save, shelf.txt in the data folder.
+TEST(NotchWindowWin, DroppedFilesReachShelfAndShelfFile) {
+    OleInitialize(nullptr);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    register_notch_class(instance);
+    HWND hwnd = create_notch_window(instance);
+    ASSERT_NE(hwnd, nullptr);
+
+    const auto appdata = temp_folder(L"halvane-drop-shelf-test");
+    const DataFolder data{appdata};
+    const auto file = appdata / L"report.txt";
+    ASSERT_TRUE(write_file_atomic(file, "hello"));
+
+    auto window = std::make_unique<NotchWindow>();
+    window->hwnd = hwnd;
+    window->host = std::make_unique<Win32Host>(hwnd);
+    AppConfig config;
+    config.data = &data;
+    window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
+    window->drop_target = new NotchDropTarget(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+
+    const std::vector<std::string> paths{path_to_utf8(file)};
+    shelf::DragData drag = shelf::build_drag_data(paths);
+    ASSERT_TRUE(drag);
+    DWORD effect = DROPEFFECT_COPY;
+    POINTL pt{0, 0};
+    window->drop_target->DragEnter(drag.get(), 0, pt, &effect);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
+    EXPECT_TRUE(window->app->state().panel_open);
+    EXPECT_EQ(window->app->state().current_tab, Tab::FileShelf);
+    effect = DROPEFFECT_COPY;
+    window->drop_target->Drop(drag.get(), 0, pt, &effect);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
+    ASSERT_EQ(window->app->state().shelf.items.size(), 1u);
+    EXPECT_EQ(window->app->state().shelf.items[0].name, "report.txt");
+
+    for (int i = 0; i < 30; ++i) SendMessageW(hwnd, WM_APP_TICK, 0, 0);
+    EXPECT_EQ(data.read("shelf.txt").value_or(""), "F\t" + paths[0] + "\n");
+
+    // During a drag-out of our own, the same files are refused.
+    window->app->state().drag_out_in_progress = true;
+    effect = DROPEFFECT_COPY;
+    window->drop_target->DragEnter(drag.get(), 0, pt, &effect);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
+
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    window->drop_target->Release();
+    DestroyWindow(hwnd);
+    std::filesystem::remove_all(appdata);
+    OleUninitialize();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/smoke_test.h"
+#include "render/recording_canvas.h"
 #include "support/fake_host.h"
 
 // Counts heap allocations while armed, to show that idle ticks allocate nothing.
@@ -191,6 +192,26 @@ TEST(NotchApp, PaceFollowsTheAnimation) {
     EXPECT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Animating);
     rig.settle();
     EXPECT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
+}
+
+TEST(NotchApp, PaintsTheOpenShelfWithItsBreadcrumb) {
+    set_ui_english(true);
+    Rig rig;
+    rig.app->on_drop_files({"a.txt", "b.txt"});
+    auto& shelf = rig.app->state().shelf;
+    ASSERT_EQ(shelf.items.size(), 2u);
+    shelf.group_items(1, 0);
+    shelf.open_folder(0);
+    rig.settle();
+    render::RecordingCanvas canvas;
+    rig.app->paint(canvas);
+    bool breadcrumb = false;
+    for (const auto& op : canvas.of_kind(render::OpKind::Text)) {
+        breadcrumb |= op.text.find("Shelf  /  Folder") != std::string::npos;
+    }
+    EXPECT_TRUE(breadcrumb);
+    EXPECT_NE(canvas.find_text("a.txt"), nullptr);  // the group's member cards
+    set_ui_english(false);
 }
 
 // The self-test, run natively against the fake window.
