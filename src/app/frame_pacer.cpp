@@ -62,7 +62,7 @@ constexpr double kSlowInterval = 0.033333334;
 constexpr double kIdleInterval = 0.1;
 constexpr double kRateRecheck = 5.0;
 constexpr double kMinFlushGap = 0.004;
-constexpr double kSleepStep = 0.05;
+constexpr double kSleepStep = 0.1;
 
 PaceMode load_mode(const PacerShared& shared) {
     return static_cast<PaceMode>(shared.mode.load() & 3);

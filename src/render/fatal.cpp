@@ -1,17 +1,12 @@
 #include "render/fatal.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "base/fatal.h"
 
 namespace halvane::render {
 
-void fatal(std::string_view message) {
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-    std::_Exit(3);
-}
+void fatal(std::string_view message) { halvane::fatal_error(message); }
 
 void ExclusiveUse::fatal_reentry(std::string_view what) {
     std::string m = "Re-entered while in use: ";

@@ -5,8 +5,8 @@
 
 namespace halvane::render {
 
-// Writes the message and a line break to the standard error stream and ends
-// the process with exit code 3. Never returns.
+// Stops the program through the internal-error hook: the user sees only its
+// one line; `message` names the cause. Never returns.
 [[noreturn]] void fatal(std::string_view message);
 
 // Exclusive use of a piece of shared scratch state for one operation. Taking

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "app/translate.h"
 #include "render/fatal.h"
 
 using namespace halvane::render;
 
-TEST(FatalDeathTest, StopsWithTheMessage) {
-    EXPECT_EXIT(fatal("GDI+ unavailable"), ::testing::ExitedWithCode(3), "GDI\\+ unavailable");
+TEST(FatalDeathTest, StopsWithTheInternalErrorLine) {
+    halvane::set_ui_english(false);
+    EXPECT_EXIT(fatal("GDI+ unavailable"), ::testing::ExitedWithCode(3),
+                "^Внутренняя ошибка Halvane Tirrel Edition\\.\n$");
+    halvane::set_ui_english(true);
+    EXPECT_EXIT(fatal("Missing GDI+ export"), ::testing::ExitedWithCode(3),
+                "^Halvane Tirrel Edition encountered an internal error\\.\n$");
+    halvane::set_ui_english(false);
 }
 
 TEST(FatalDeathTest, NestedUseOfScratchStateStops) {
@@ -14,7 +21,7 @@ TEST(FatalDeathTest, NestedUseOfScratchStateStops) {
         ExclusiveUse first(busy, "text cache");
         EXPECT_TRUE(busy);
         EXPECT_EXIT(ExclusiveUse(busy, "text cache"), ::testing::ExitedWithCode(3),
-                    "text cache");
+                    "internal error|Внутренняя");
     }
     EXPECT_FALSE(busy);
     ExclusiveUse again(busy, "text cache");  // free again after the first use ended
