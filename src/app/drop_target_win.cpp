@@ -6,35 +6,9 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "base/text.h"
+#include "shelf/shelf_shell.h"
 
 namespace halvane {
-
-namespace {
-
-// The file paths of a dropped data object (CF_HDROP), as UTF-8.
-std::vector<std::string> dropped_paths(IDataObject* data) {
-    std::vector<std::string> paths;
-    if (data == nullptr) return paths;
-    FORMATETC fmt{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    STGMEDIUM medium{};
-    if (FAILED(data->GetData(&fmt, &medium))) return paths;
-    if (auto* drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            const UINT len = DragQueryFileW(drop, i, nullptr, 0);
-            std::wstring w(len + 1, L'\0');
-            DragQueryFileW(drop, i, w.data(), len + 1);
-            w.resize(len);
-            paths.push_back(utf16_to_utf8(std::u16string(w.begin(), w.end())));
-        }
-        GlobalUnlock(medium.hGlobal);
-    }
-    ReleaseStgMedium(&medium);
-    return paths;
-}
-
-}  // namespace
 
 HRESULT NotchDropTarget::QueryInterface(REFIID riid, void** out) {
     if (out == nullptr) return E_POINTER;
@@ -95,7 +69,7 @@ HRESULT NotchDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
         return S_OK;
     }
     set_state(DropAccept::NotAccepting);
-    std::vector<std::string> paths = dropped_paths(data);
+    std::vector<std::string> paths = shelf::drag_data_paths(data);
     if (paths.empty() ||
         SendMessageW(hwnd_, WM_APP_DROP_FILES, reinterpret_cast<WPARAM>(&paths), 0) ==
             kRefuseDrop) {

@@ -62,19 +62,6 @@ void paint(NotchWindow& w) {
     EndPaint(w.hwnd, &ps);
 }
 
-std::vector<std::string> read_drop(HDROP drop) {
-    std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring p(len + 1, L'\0');
-        DragQueryFileW(drop, i, p.data(), len + 1);
-        p.resize(len);
-        paths.push_back(utf16_to_utf8(std::u16string(p.begin(), p.end())));
-    }
-    return paths;
-}
-
 class Win32PacerPlatform final : public PacerPlatform {
 public:
     Win32PacerPlatform(HWND hwnd, Parker& parker, HRESULT(WINAPI* flush)())
@@ -183,7 +170,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 DragFinish(drop);
                 return 0;
             }
-            const std::vector<std::string> paths = read_drop(drop);
+            const std::vector<std::string> paths = shelf::hdrop_paths(drop);
             DragFinish(drop);
             app.on_drop_files_message(paths);
             return 0;

@@ -50,6 +50,9 @@ private:
 // Needs COM (OleInitialize) on the calling thread.
 DragData build_drag_data(std::span<const std::string> paths);
 
+// The file list of an HDROP (a dropped-files handle), as UTF-8 paths.
+std::vector<std::string> hdrop_paths(void* hdrop);
+
 // The file list (CF_HDROP) a data object carries, as UTF-8 paths; empty when
 // it carries none.
 std::vector<std::string> drag_data_paths(IDataObject* data);

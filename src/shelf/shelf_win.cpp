@@ -121,6 +121,21 @@ DragData build_drag_data(std::span<const std::string> paths) {
     return DragData(data);
 }
 
+std::vector<std::string> hdrop_paths(void* hdrop) {
+    std::vector<std::string> out;
+    auto drop = static_cast<HDROP>(hdrop);
+    if (drop == nullptr) return out;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(len + 1, L'\0');
+        const UINT got = DragQueryFileW(drop, i, name.data(), len + 1);
+        name.resize(got);
+        out.push_back(utf16_to_utf8(std::u16string(name.begin(), name.end())));
+    }
+    return out;
+}
+
 std::vector<std::string> drag_data_paths(IDataObject* data) {
     std::vector<std::string> out;
     if (data == nullptr) return out;
@@ -128,15 +143,8 @@ std::vector<std::string> drag_data_paths(IDataObject* data) {
     STGMEDIUM medium{};
     if (FAILED(data->GetData(&format, &medium))) return out;
     if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) {
-        if (auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-            for (UINT i = 0; i < count; ++i) {
-                const UINT len = DragQueryFileW(drop, i, nullptr, 0);
-                std::wstring name(len + 1, L'\0');
-                const UINT got = DragQueryFileW(drop, i, name.data(), len + 1);
-                name.resize(got);
-                out.push_back(utf16_to_utf8(std::u16string(name.begin(), name.end())));
-            }
+        if (void* drop = GlobalLock(medium.hGlobal)) {
+            out = hdrop_paths(drop);
             GlobalUnlock(medium.hGlobal);
         }
     }
