@@ -544,7 +544,7 @@ void NotchApp::on_tick() {
 
     // The shelf is saved every 30th tick when it changed.
     if (data_ != nullptr) {
-        s_.shelf.save_tick(++shelf_save_counter_, [this](std::string_view n, std::string_view b) {
+        s_.shelf.save_tick(s_.ticks, [this](std::string_view n, std::string_view b) {
             return data_->write(n, b);
         });
     }

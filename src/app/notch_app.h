@@ -116,7 +116,6 @@ private:
     std::unique_ptr<shelf::ShelfHost> shelf_host_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
-    uint64_t shelf_save_counter_ = 0;
 };
 
 }  // namespace halvane

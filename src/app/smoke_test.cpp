@@ -61,7 +61,7 @@ bool SmokeTest::run_shelf_steps() {
     }
 
     s.shelf.clear();
-    app_.select_tab(s.tabs.order[0]);
+    app_.select_tab(Tab::NowPlaying);
     app_.close_panel();
     s.media.playing = false;
     return true;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <new>
 
+#include "app/data_folder.h"
 #include "app/smoke_test.h"
 #include "render/recording_canvas.h"
 #include "support/fake_host.h"
@@ -254,6 +256,51 @@ TEST(SmokeTest, ResultLineFormat) {
               "PASS: layered alpha rendering; expanded 540x244, collapsed 200x36; shelf "
               "integration & folder grouping verified; mode transition verified; 123 compositor "
               "ticks in 2.500s.\n");
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+TEST(NotchApp, TabClickSelectsAndDragReordersAndSaves) {
+    const auto root = std::filesystem::temp_directory_path() / "halvane-tabdrag-test";
+    std::filesystem::remove_all(root);
+    const DataFolder data{root};
+    AppConfig c;
+    c.data = &data;
+    Rig rig(c);
+    rig.host.cursor = rig.px(100, 20);  // the pointer stays over the panel
+    rig.app->open_panel();
+    rig.settle();
+    const render::TabBarLayout bar = render::layout_tab_bar(rig.app->tab_bar_state());
+    auto centre = [&](Tab t) {
+        const auto& slot = bar.slots[tab_id(t)];
+        return rig.px(slot.x + slot.width / 2, 20);
+    };
+
+    // A press and release on Clipboard without moving selects it.
+    rig.app->on_left_down(centre(Tab::Clipboard));
+    EXPECT_EQ(rig.host.captures, 1);
+    rig.app->on_left_up(centre(Tab::Clipboard));
+    EXPECT_EQ(rig.app->state().current_tab, Tab::Clipboard);
+    EXPECT_FALSE(data.read("edition.txt"));  // selecting alone writes nothing
+    rig.settle();
+
+    // Dragging Clipboard onto the left half of Now Playing moves it first.
+    const auto& np = bar.slots[tab_id(Tab::NowPlaying)];
+    rig.app->on_left_down(centre(Tab::Clipboard));
+    rig.app->on_mouse_move(rig.px(np.x + 20, 20));
+    EXPECT_TRUE(rig.app->state().tab_drag.dragging());
+    rig.app->on_mouse_move(rig.px(np.x + 2, 20));
+    rig.app->on_left_up(rig.px(np.x + 2, 20));
+    EXPECT_EQ(rig.app->state().tabs.order[0], Tab::Clipboard);
+    EXPECT_EQ(rig.host.releases, 2);
+    const auto saved = data.read("edition.txt");
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("tab_order=7,0,6,8,"), std::string::npos) << *saved;
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
