@@ -134,7 +134,8 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_display_change();
             return 0;
         case WM_KEYDOWN:
-            if (wp == VK_ESCAPE) app.on_escape();
+            if (wp != VK_ESCAPE) return DefWindowProcW(hwnd, msg, wp, lp);
+            app.on_escape();
             return 0;
         case WM_CHAR:
             if (!s.todo_input_focused && !s.event_input_focused) {
