@@ -85,9 +85,17 @@ public:
         ++rate_reads;
         return rate;
     }
+    // Set by a test to end the current sleep early, as unparking does.
+    bool interrupt = false;
+
     void sleep(double seconds) override {
-        t += seconds;
         if (on_sleep) on_sleep();
+        if (interrupt) {
+            interrupt = false;
+            t += 0.001;
+        } else {
+            t += seconds;
+        }
     }
     void send_tick() override { ticks.push_back(t); }
 };
@@ -140,7 +148,10 @@ TEST(FramePacer, InputEndsAnIdleWaitEarly) {
     PacerShared shared;
     bool woken = false;
     p.on_sleep = [&] {
-        if (!woken && p.ticks.size() == 1) woken = true, wake_for_input(shared);
+        if (!woken && p.ticks.size() == 1) {
+            woken = true;
+            p.interrupt = wake_for_input(shared);
+        }
     };
     run_frame_pacer(p, shared, 2);
     ASSERT_EQ(p.ticks.size(), 2u);
