@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "render/dib_surface.h"
 #include "render/fatal.h"
 #include "render/gdi_canvas.h"
 #include "render/text_cache.h"
@@ -358,23 +359,10 @@ void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view
     out.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)),
                0);
     if (width <= 0 || height <= 0) return;
-    HDC dc = CreateCompatibleDC(compatible_with);
-    if (dc == nullptr) return;
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr || bits == nullptr) {
-        if (bitmap != nullptr) DeleteObject(bitmap);
-        DeleteDC(dc);
-        return;
-    }
-    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+    // A scratch DIB that cannot be made leaves the mask all zeros.
+    const DibSurface scratch = DibSurface::create(compatible_with, width, height);
+    if (!scratch.valid()) return;
+    HDC dc = scratch.dc();
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
@@ -382,7 +370,7 @@ void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view
     DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
               &rc, flags);
     GdiFlush();
-    const auto* px = static_cast<const uint32_t*>(bits);
+    const uint32_t* px = scratch.pixels();
     const size_t n = out.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = px[i];
@@ -390,9 +378,6 @@ void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view
             std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
     }
     SelectObject(dc, old_font);
-    SelectObject(dc, old_bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 HFONT__* GdiCanvas::font_of(FontSlot slot) const {
