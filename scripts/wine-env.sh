@@ -23,7 +23,8 @@ halvane_wine_prepare() {
 # keeps a persistent wineserver so that each test process starts quickly.
 halvane_display_start() {
   if [ "${1:-}" = "private" ] || [ -z "${DISPLAY:-}" ]; then
-    local n=99
+    # HALVANE_DISPLAY_FIRST lets parallel runs keep to separate numbers.
+    local n=${HALVANE_DISPLAY_FIRST:-99}
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
     Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
     HALVANE_XVFB_PID=$!
