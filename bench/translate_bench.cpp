@@ -1,7 +1,7 @@
 // translate() runs for every shown text on every painted frame.
 #include <benchmark/benchmark.h>
 
-#include "app/translate.h"
+#include "text/translate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/translate.h"
+#include "text/translate.h"
 
 namespace halvane {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/translate.h"
+#include "text/translate.h"
 
 namespace halvane {
 

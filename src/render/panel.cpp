@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/translate.h"
+#include "text/translate.h"
 
 namespace halvane::render {
 

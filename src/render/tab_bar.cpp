@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/translate.h"
+#include "text/translate.h"
 #include "render/panel.h"
 
 namespace halvane::render {

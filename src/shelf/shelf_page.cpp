@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/translate.h"
+#include "text/translate.h"
 #include "base/text.h"
 
 namespace halvane::shelf {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/translate.h"
+#include "text/translate.h"
 #include "shelf/shelf_page.h"
 
 namespace halvane::shelf {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/translate.h"
+#include "text/translate.h"
 #include "base/text.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_shell.h"

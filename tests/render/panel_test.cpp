@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/translate.h"
+#include "text/translate.h"
 #include "render/recording_canvas.h"
 #include "render/tab_bar.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/translate.h"
+#include "text/translate.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_fakes.h"
 

@@ -1,5 +1,5 @@
 // Interface text table and the language flag.
-#include "app/translate.h"
+#include "text/translate.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "app/translate.h"
+#include "text/translate.h"
 
 #include <gtest/gtest.h>
 
