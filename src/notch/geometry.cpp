@@ -30,13 +30,4 @@ Placement compute_placement(const NotchSize& size, double dpi_scale, int32_t scr
     return Placement{static_cast<int32_t>(x), 0, w, h};
 }
 
-int opening_tab(int selected, uint16_t visible_mask, const std::array<int, 9>& order) {
-    auto visible = [&](int tab) { return tab >= 0 && tab <= 8 && (visible_mask >> tab) & 1u; };
-    if (visible(selected)) return selected;
-    for (int tab : order) {
-        if (visible(tab)) return tab;
-    }
-    return 0;
-}
-
 }  // namespace halvane::notch

@@ -2,7 +2,6 @@
 // The notch's size as a continuous function of its animated fractions, and
 // where the window goes on the primary screen.
 
-#include <array>
 #include <cstdint>
 
 namespace halvane::notch {
@@ -57,10 +56,5 @@ struct Placement {
 
 // screen_width: GetSystemMetrics(SM_CXSCREEN) of the primary screen.
 Placement compute_placement(const NotchSize& size, double dpi_scale, int32_t screen_width);
-
-// The tab the panel shows when it opens from the fully collapsed state: the
-// selected tab when it is a visible tab id, else the first visible tab of the
-// order, else 0 (Now Playing).
-int opening_tab(int selected, uint16_t visible_mask, const std::array<int, 9>& order);
 
 }  // namespace halvane::notch

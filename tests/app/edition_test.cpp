@@ -185,6 +185,20 @@ TEST(TabSetOps, SelectAndFirstVisible) {
     EXPECT_EQ(first_visible(set, Tab::Calendar), Tab::NowPlaying);
 }
 
+// Opening from the fully collapsed notch shows first_visible of the selected tab.
+TEST(TabSetOps, OpeningTabIsSelectedElseFirstVisibleElseNowPlaying) {
+    TabSet set;  // order 0, 6, 7, 8, 4, 1, 2, 3, 5
+    auto opening = [&](Tab selected, uint16_t visible) {
+        set.visible = visible;
+        return first_visible(set, selected);
+    };
+    EXPECT_EQ(opening(Tab::Clipboard, 0x1C1), Tab::Clipboard);
+    EXPECT_EQ(opening(Tab::Clipboard, 0x141), Tab::NowPlaying);      // Clipboard hidden
+    EXPECT_EQ(opening(Tab::Clipboard, 0x140), Tab::Screenshots);     // first visible in the order
+    EXPECT_EQ(opening(static_cast<Tab>(12), 0x020), Tab::Settings);  // out of range; only Settings
+    EXPECT_EQ(opening(static_cast<Tab>(255), 0), Tab::NowPlaying);
+}
+
 TEST(TabSetOps, ToggleTab) {
     TabSet set;
     set.selected = Tab::Clipboard;

@@ -62,14 +62,5 @@ TEST(Placement, BadSizesNeverBecomeHugeWindows) {
     EXPECT_EQ(huge.x, (1920 - static_cast<int64_t>(INT32_MAX)) / 2);
 }
 
-TEST(OpeningTab, SelectedElseFirstVisibleElseNowPlaying) {
-    const std::array<int, 9> order{0, 6, 7, 8, 4, 1, 2, 3, 5};
-    EXPECT_EQ(opening_tab(7, 0x1C1, order), 7);
-    EXPECT_EQ(opening_tab(7, 0x141, order), 0);   // Clipboard hidden
-    EXPECT_EQ(opening_tab(7, 0x140, order), 6);   // first visible in the order
-    EXPECT_EQ(opening_tab(12, 0x020, order), 5);  // out of range; only Settings
-    EXPECT_EQ(opening_tab(-1, 0, order), 0);
-}
-
 }  // namespace
 }  // namespace halvane::notch
