@@ -127,10 +127,9 @@ RectF header_button_rect(const TabBarState& s) {
     return RectF{};
 }
 
-RectF breadcrumb_rect(const TabBarState& s, const TabBarLayout& layout) {
-    if (s.current_tab != kTabFileShelf || !s.shelf_folder_open) return RectF{};
-    const float x = layout.strip_end + 16;
-    const float w = std::clamp(s.panel_width - 124 - 4 - x, 0.0f, 130.0f);
+RectF breadcrumb_rect(float tab_strip_end, float panel_width) {
+    const float x = tab_strip_end + 16;
+    const float w = std::clamp(panel_width - 124 - 4 - x, 0.0f, 130.0f);
     return RectF{x, 10, w, 24};
 }
 
@@ -138,7 +137,9 @@ int hit_test_tab_bar(const TabBarState& s, float x, float y) {
     if (!(y >= 0 && y < kTabBarBand && x >= 0 && x < s.panel_width)) return kHitNone;
     if (header_button_rect(s).contains(x, y)) return kHitHeaderButton;
     const TabBarLayout l = layout_tab_bar(s);
-    if (breadcrumb_rect(s, l).contains(x, y)) return kHitBreadcrumb;
+    const bool breadcrumb_shown = s.current_tab == kTabFileShelf && s.shelf_folder_open;
+    if (breadcrumb_shown && breadcrumb_rect(l.strip_end, s.panel_width).contains(x, y))
+        return kHitBreadcrumb;
     for (int tab = 0; tab < 9; ++tab) {
         if (!tab_drawn(s, tab)) continue;
         const TabSlot& slot = l.slots[tab];

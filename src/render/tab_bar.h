@@ -83,9 +83,12 @@ TabSlot tab_slot(const TabBarState& s, int tab);
 // 104 Russian).
 float clear_done_width();
 
-// Rectangles of the two header buttons; empty (w = 0) while not shown.
+// The header button's rectangle; empty (w = 0) while not shown.
 RectF header_button_rect(const TabBarState& s);
-RectF breadcrumb_rect(const TabBarState& s, const TabBarLayout& layout);
+// The File Shelf's breadcrumb button of an opened group, beside the tab
+// strip: x = strip end + 16, y = 10, w = clamp(panel_width - 128 - x, 0, 130),
+// h = 24. The tab bar hit-tests it and the shelf page paints it.
+RectF breadcrumb_rect(float tab_strip_end, float panel_width);
 
 // Hit-test of the tab-bar band at (x, y) in window layout units: a drawn
 // tab's id, kHitHeaderButton, kHitBreadcrumb or kHitNone.

@@ -103,12 +103,6 @@ std::string card_subtitle(const ShelfItem& item) {
     return item.size_label.substr(0, space + 1) + std::string(ru);
 }
 
-RectF breadcrumb_rect(float tab_strip_end, float panel_width) {
-    const float x = tab_strip_end + 16;
-    const float w = std::clamp(panel_width - 124 - 4 - x, 0.0f, 130.0f);
-    return RectF{x, 10, w, 24};
-}
-
 RectF thumbnail_rect(uint32_t width, uint32_t height, float x, float y) {
     if (width == 0 || height == 0) return RectF{x + 12 + 48, y + 10 + 24, 0, 0};
     const float w = static_cast<float>(width);

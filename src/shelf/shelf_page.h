@@ -62,11 +62,6 @@ std::string shorten_name(std::string_view name);
 // The text under a card's name, in the interface language.
 std::string card_subtitle(const ShelfItem& item);
 
-// The breadcrumb button of an opened group, in panel coordinates (x from the
-// panel's left edge, no page offset): x = end of the tab strip + 16, y = 10,
-// w = clamp(panel_width - 128 - x, 0, 130), h = 24.
-RectF breadcrumb_rect(float tab_strip_end, float panel_width);
-
 // --- host -----------------------------------------------------------------------
 
 // What the page asks of the window. Implemented by the app over the notch
@@ -215,7 +210,8 @@ void draw_file_card(render::PaintContext& ctx, const ShelfItem& item, float x, f
 void paint_shelf(render::PaintContext& ctx, const ShelfPage& page, float opacity, float dx);
 
 // The breadcrumb of an opened group, drawn with the tab bar (panel
-// coordinates, no page offset). Draws nothing unless a group is open.
+// coordinates, no page offset) in the tab bar's render::breadcrumb_rect, the
+// box its hit-test uses. Draws nothing unless a group is open.
 void paint_shelf_breadcrumb(render::PaintContext& ctx, const ShelfPage& page,
                             float tab_strip_end, float panel_width, bool hovered, bool pressed,
                             float opacity);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/translate.h"
+#include "render/tab_bar.h"
 #include "shelf/shelf_page.h"
 
 namespace halvane::shelf {
@@ -193,7 +194,7 @@ void paint_shelf(PaintContext& ctx, const ShelfPage& page, float o, float dx) {
 void paint_shelf_breadcrumb(PaintContext& ctx, const ShelfPage& page, float tab_strip_end,
                             float panel_width, bool hovered, bool pressed, float o) {
     if (o <= render::kInvisible || page.open_group() == nullptr) return;
-    const RectF r = breadcrumb_rect(tab_strip_end, panel_width);
+    const RectF r = render::breadcrumb_rect(tab_strip_end, panel_width);
     if (r.w <= 0) return;
     const float radius = std::min(r.w, 24.0f) / 2;
     if (pressed) {

@@ -216,6 +216,49 @@ TEST(NotchApp, PaintsTheOpenShelfWithItsBreadcrumb) {
     set_ui_english(false);
 }
 
+// The breadcrumb is painted by the shelf page and hit-tested by the tab bar:
+// the box drawn for a press is the box that takes the click.
+TEST(NotchApp, BreadcrumbTakesClicksWhereItIsPainted) {
+    set_ui_english(true);
+    Rig rig;
+    rig.app->on_drop_files({"a.txt", "b.txt"});
+    auto& shelf = rig.app->state().shelf;
+    ASSERT_EQ(shelf.items.size(), 2u);
+    shelf.group_items(1, 0);
+    shelf.open_folder(0);
+    rig.settle();
+
+    render::RecordingCanvas canvas;
+    rig.app->paint(canvas);
+    const render::DrawOp* label = canvas.find_text("\u2039  Shelf  /  Folder");
+    ASSERT_NE(label, nullptr);
+    const PointF centre{label->rect.x + label->rect.w / 2, 22};
+    rig.app->on_left_down(rig.px(centre.x, centre.y));
+    EXPECT_EQ(rig.app->state().pressed_element, shelf::kPressedBreadcrumb);
+
+    canvas.clear();
+    rig.app->paint(canvas);
+    std::optional<RectF> box;
+    for (const auto& op : canvas.of_kind(render::OpKind::FillRoundRect)) {
+        if (op.colour == render::ControlFillActive && op.rect.y == 10) box = op.rect;
+    }
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->x, label->rect.x);
+    EXPECT_EQ(box->w, label->rect.w);
+    const render::TabBarState bar = rig.app->tab_bar_state();
+    const auto hit = [&](float x, float y) { return render::hit_test_tab_bar(bar, x, y); };
+    const float inset = 0.25f;
+    EXPECT_EQ(hit(box->x + inset, box->y + inset), render::kHitBreadcrumb);
+    EXPECT_EQ(hit(box->right() - inset, box->bottom() - inset), render::kHitBreadcrumb);
+    EXPECT_NE(hit(box->x - inset, centre.y), render::kHitBreadcrumb);
+    EXPECT_NE(hit(box->right() + inset, centre.y), render::kHitBreadcrumb);
+    EXPECT_NE(hit(centre.x, box->y - inset), render::kHitBreadcrumb);
+
+    rig.app->on_left_up(rig.px(centre.x, centre.y));
+    EXPECT_FALSE(shelf.folder_open);
+    set_ui_english(false);
+}
+
 // The self-test, run natively against the fake window.
 struct SmokeRun {
     std::string result;

@@ -316,7 +316,7 @@ TEST(TabBarHitTest, SlotsButtonsAndGaps) {
 
     s.shelf_folder_open = true;
     const TabBarLayout l = layout_tab_bar(s);
-    const RectF crumb = breadcrumb_rect(s, l);
+    const RectF crumb = breadcrumb_rect(l.strip_end, s.panel_width);
     EXPECT_EQ(crumb.x, l.strip_end + 16);
     EXPECT_EQ(crumb.w, std::min(130.0f, 540 - 128 - crumb.x));
     EXPECT_EQ(hit_test_tab_bar(s, crumb.x + 1, 20), kHitBreadcrumb);

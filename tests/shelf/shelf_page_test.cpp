@@ -2,6 +2,7 @@
 
 #include "text/translate.h"
 #include "render/recording_canvas.h"
+#include "render/tab_bar.h"
 #include "shelf/shelf_fakes.h"
 #include "shelf/shelf_page.h"
 
@@ -83,9 +84,9 @@ TEST(ShelfGeometry, ShortensNames) {
 }
 
 TEST(ShelfGeometry, Breadcrumb) {
-    EXPECT_EQ(breadcrumb_rect(200, 540), (RectF{216, 10, 130, 24}));
-    EXPECT_EQ(breadcrumb_rect(350, 540), (RectF{366, 10, 46, 24}));
-    EXPECT_EQ(breadcrumb_rect(450, 540).w, 0);
+    EXPECT_EQ(render::breadcrumb_rect(200, 540), (RectF{216, 10, 130, 24}));
+    EXPECT_EQ(render::breadcrumb_rect(350, 540), (RectF{366, 10, 46, 24}));
+    EXPECT_EQ(render::breadcrumb_rect(450, 540).w, 0);
 }
 
 // --- model operations -----------------------------------------------------------------
