@@ -22,9 +22,9 @@ void BM_PaintOpenPanelFrame(benchmark::State& state) {
     st.fractions.open = 1;
     st.fractions.media = 1;
     st.tabs.visible = 0x1FF;
-    st.tabs.current_tab = 4;
-    st.tabs.switch_from = 0;
-    st.tabs.switch_to = 4;
+    st.tabs.current_tab = halvane::Tab::FileShelf;
+    st.tabs.switch_from = halvane::Tab::NowPlaying;
+    st.tabs.switch_to = halvane::Tab::FileShelf;
     st.tabs.switch_progress = 0.6;  // both pages and the indicator in motion
     st.tabs.shelf_file_count = 12;
     st.tabs.timer_running = true;

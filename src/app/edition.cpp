@@ -52,11 +52,6 @@ void append_number(std::string& out, uint32_t v) { out += std::to_string(v); }
 
 }  // namespace
 
-std::optional<Tab> tab_from_id(uint32_t id) {
-    if (id >= static_cast<uint32_t>(kTabCount)) return std::nullopt;
-    return static_cast<Tab>(id);
-}
-
 std::string_view tab_label(Tab t) { return is_valid_tab(t) ? kLabels[tab_id(t)] : std::string_view{}; }
 
 TabSet parse_edition(std::string_view text) {

@@ -2,51 +2,19 @@
 // The tab set: which pages the tab bar shows, in which order, which one the
 // panel opens on, and the two panel options kept with them in "edition.txt".
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/tabs.h"
+
 namespace halvane {
-
-// The nine pages, with ids that are stored in files and never change.
-enum class Tab : uint8_t {
-    NowPlaying = 0,
-    Calendar = 1,
-    Todo = 2,
-    FocusTimer = 3,
-    FileShelf = 4,
-    Settings = 5,
-    Screenshots = 6,
-    Clipboard = 7,
-    Templates = 8,
-};
-
-inline constexpr int kTabCount = 9;
-inline constexpr uint16_t kAllTabsMask = 0x1FF;
-
-constexpr uint8_t tab_id(Tab t) { return static_cast<uint8_t>(t); }
-constexpr bool is_valid_tab(Tab t) { return tab_id(t) < kTabCount; }
-// The tab's bit in a visibility mask; 0 for an id outside 0..8.
-constexpr uint16_t tab_bit(Tab t) {
-    return is_valid_tab(t) ? static_cast<uint16_t>(1u << tab_id(t)) : uint16_t{0};
-}
-// The tab with this id, or nothing when the id is not 0..8.
-std::optional<Tab> tab_from_id(uint32_t id);
 
 // The English label ("Now Playing", "To-do", ...); pass it through translate()
 // for display. Empty for an invalid id.
 std::string_view tab_label(Tab t);
-
-using TabOrder = std::array<Tab, kTabCount>;
-
-inline constexpr TabOrder kDefaultTabOrder = {
-    Tab::NowPlaying, Tab::Screenshots, Tab::Clipboard, Tab::Templates, Tab::FileShelf,
-    Tab::Calendar,   Tab::Todo,        Tab::FocusTimer, Tab::Settings};
-// Now Playing, Screenshots, Clipboard, Templates.
-inline constexpr uint16_t kDefaultVisibleTabs = 0x1C1;
 
 inline constexpr std::string_view kEditionFileName = "edition.txt";
 
@@ -103,8 +71,6 @@ Tab first_visible(const TabSet& set, Tab tab);
 // hidden by the change it moves to the first visible tab of the order. The
 // caller then moves current_tab with first_visible and saves edition.txt.
 std::optional<TabSet> toggle_tab(const TabSet& set, Tab tab);
-
-enum class DropSide : uint8_t { None, Before, After };
 
 // Moves `dragged` before or after `target` among the visible tabs; hidden tabs
 // and Settings keep their slots in the order. Returns whether the order

@@ -16,8 +16,6 @@ namespace {
 
 constexpr float kTabBand = 40;  // y below this belongs to the tab bar
 
-int tab_int(Tab t) { return static_cast<int>(tab_id(t)); }
-
 std::array<bool, notch::kKnobCount> knob_states(const Settings& s) {
     std::array<bool, notch::kKnobCount> k{};
     k[notch::KnobOpenOnHover] = s.open_on_hover;
@@ -85,7 +83,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
                         config.client_area_animation.has_value() && !*config.client_area_animation;
     clamp_timer_lengths(s_.settings);
     s_.current_tab = s_.tabs.selected;
-    s_.anim = notch::make_notch_animation(tab_int(s_.current_tab), knob_states(s_.settings));
+    s_.anim = notch::make_notch_animation(s_.current_tab, knob_states(s_.settings));
     if (data_ != nullptr) {
         s_.shelf.load([this](std::string_view name) { return data_->read(name); });
     }
@@ -106,28 +104,21 @@ float NotchApp::panel_width() const { return render::panel_width(s_.anim.fractio
 
 bool NotchApp::input_gated() const {
     const auto& sw = s_.anim.tab_switch;
-    return s_.panel_open && s_.anim.open.value > 0.94 && sw.to == tab_int(s_.current_tab) &&
+    return s_.panel_open && s_.anim.open.value > 0.94 && sw.to == s_.current_tab &&
            sw.progress.value > 0.92;
 }
 
 render::TabBarState NotchApp::tab_bar_state() const {
     render::TabBarState t;
     t.panel_width = panel_width();
-    for (int i = 0; i < kTabCount; ++i) t.order[size_t(i)] = tab_int(s_.tabs.order[size_t(i)]);
+    t.order = s_.tabs.order;
     t.visible = s_.tabs.visible;
-    t.current_tab = tab_int(s_.current_tab);
+    t.current_tab = s_.current_tab;
     t.switch_from = s_.anim.tab_switch.from;
     t.switch_to = s_.anim.tab_switch.to;
     t.switch_progress = s_.anim.tab_switch.progress.value;
     t.hover_target = s_.hover_target;
-    if (s_.tab_drag.active()) {
-        t.drag = s_.tab_drag.dragging() ? render::TabDragMode::Dragging : render::TabDragMode::Pressed;
-        t.drag_tab = tab_int(s_.tab_drag.tab);
-        t.drop_target = tab_int(s_.tab_drag.target.tab);
-        t.drop_side = s_.tab_drag.target.side == DropSide::Before  ? render::DropSide::Before
-                      : s_.tab_drag.target.side == DropSide::After ? render::DropSide::After
-                                                                   : render::DropSide::None;
-    }
+    t.drag = s_.tab_drag;
     t.shelf_file_count = static_cast<uint32_t>(s_.shelf.count());
     t.shelf_folder_open = s_.shelf.open_group() != nullptr;
     return t;
@@ -139,20 +130,16 @@ TabBarGeometry NotchApp::tab_bar_geometry() const {
     TabBarGeometry g;
     g.panel_open = s_.panel_open;
     g.panel_width = t.panel_width;
-    for (int i = 0; i < kTabCount; ++i) {
-        g.slots[size_t(i)] = TabSlot{layout.slots[size_t(i)].x, layout.slots[size_t(i)].width};
-    }
+    g.slots = layout.slots;
     return g;
 }
 
 PointF NotchApp::to_page(PointF dip) const {
-    const int tab = tab_int(s_.current_tab);
+    const Tab tab = s_.current_tab;
     const auto& sw = s_.anim.tab_switch;
-    std::array<int, 9> order{};
-    for (int i = 0; i < kTabCount; ++i) order[size_t(i)] = tab_int(s_.tabs.order[size_t(i)]);
-    const render::PageMotion motion =
-        render::page_motion(tab, sw.from, sw.to, sw.progress.value, order);
-    const float ease = render::content_ease(s_.anim.open.value);
+    const notch::PageMotion motion =
+        notch::page_motion(tab, sw.from, sw.to, sw.progress.value, s_.tabs.order);
+    const float ease = notch::content_ease(s_.anim.open.value);
     return PointF{dip.x - (panel_width() - render::page_width(tab)) / 2 - motion.offset,
                   dip.y + 18.0f * (1.0f - ease)};
 }
@@ -510,7 +497,7 @@ void NotchApp::on_tick() {
     in.panel_open = s_.panel_open;
     in.playing = s_.media.playing;
     in.reduced_motion = s_.reduced_motion;
-    in.current_tab = tab_int(s_.current_tab);
+    in.current_tab = s_.current_tab;
     in.collapsed_lyrics = s_.settings.collapsed_lyrics;
     in.knob_on = knob_states(s_.settings);
     const notch::StepReport step = notch::animation_step(s_.anim, in, dt);
@@ -576,7 +563,7 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     const float strip_end = render::layout_tab_bar(ps.tabs).strip_end;
-    painters.pages[size_t(tab_int(Tab::FileShelf))] =
+    painters.pages[tab_id(Tab::FileShelf)] =
         [this, strip_end, &ps](render::PaintContext& ctx, float opacity, float dx) {
             shelf::paint_shelf(ctx, s_.shelf, opacity, dx);
             // The opened group's breadcrumb sits in the tab bar.

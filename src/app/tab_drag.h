@@ -11,12 +11,6 @@
 
 namespace halvane {
 
-// A tab's slot in the tab bar: x from the panel's left edge, and width (DIP).
-struct TabSlot {
-    float x = 0;
-    float width = 0;
-};
-
 // What the tab bar looks like right now, as the painter lays it out.
 struct TabBarGeometry {
     bool panel_open = false;
@@ -24,29 +18,10 @@ struct TabBarGeometry {
     std::array<TabSlot, kTabCount> slots{};  // indexed by tab id
 };
 
-struct DropTarget {
-    Tab tab = Tab::NowPlaying;
-    DropSide side = DropSide::None;  // None: dropping here changes nothing
-    friend bool operator==(const DropTarget&, const DropTarget&) = default;
-};
-
 // Where a dragged tab would land with the pointer at `at` (window layout
 // units, x from the panel's left edge). Only the tab bar band counts: the
 // panel is open, 0 <= x < panel_width - 64 and 0 <= y < 48.
 DropTarget drop_position(const TabSet& set, Tab dragged, PointF at, const TabBarGeometry& bar);
-
-enum class TabDragState : uint8_t { None, Pressed, Dragging };
-
-struct TabDrag {
-    TabDragState state = TabDragState::None;
-    Tab tab = Tab::NowPlaying;  // the pressed (dragged) tab
-    PointF press_point;         // where the press happened, in the units of every later event
-    DropTarget target;          // the current drop target while dragging
-
-    // While pressed or dragging, wheel input is swallowed and mouse-leave ignored.
-    bool active() const { return state != TabDragState::None; }
-    bool dragging() const { return state == TabDragState::Dragging; }
-};
 
 // The system drag distance, in the units of the pointer positions. A drag
 // starts once the pointer has moved at least x horizontally or y vertically.

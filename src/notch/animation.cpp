@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/panel.h"
+#include "notch/easing.h"
 
 namespace halvane::notch {
 
 namespace {
 
-// One Euler spring toward its target, or a jump with reduced motion.
-bool move(Spring& s, double target, SpringConstants kc, double dt, bool reduced) {
-    return reduced ? jump(s, target) : step_euler(s, target, kc, dt);
+// One Euler step toward the target, or straight there when `jump_there`
+// (reduced motion, or nothing shows the value).
+bool step_euler_or_jump(Spring& s, double target, SpringConstants kc, double dt, bool jump_there) {
+    return jump_there ? jump(s, target) : step_euler(s, target, kc, dt);
 }
 
 // Page transition: picks up a new current tab, then springs toward 1.
@@ -41,7 +42,7 @@ bool step_tab_switch(TabSwitch& sw, const AnimationInputs& in, bool fully_closed
 
 }  // namespace
 
-NotchAnimation make_notch_animation(int tab, const std::array<bool, kKnobCount>& knobs_on) {
+NotchAnimation make_notch_animation(Tab tab, const std::array<bool, kKnobCount>& knobs_on) {
     NotchAnimation a;
     a.tab_switch.from = tab;
     a.tab_switch.to = tab;
@@ -94,34 +95,33 @@ StepReport animation_step(NotchAnimation& a, const AnimationInputs& in, double d
 
     // 5. Lyrics scroll, moving only while some lyrics can be seen.
     {
-        const float ease = render::content_ease(a.open.value);
-        const float np = render::page_opacity(render::kTabNowPlaying, a.tab_switch.from,
-                                              a.tab_switch.to, a.tab_switch.progress.value);
+        const float ease = content_ease(a.open.value);
+        const float np = page_opacity(Tab::NowPlaying, a.tab_switch.from, a.tab_switch.to,
+                                      a.tab_switch.progress.value);
         const bool collapsed_seen = a.lyrics_shown.value > 0 && ease < 1;
-        const bool view_seen =
-            ease > 0 && a.lyrics_expand.value > 0 && np * ease > render::kInvisible;
-        moved |= move(a.lyric_scroll, line, kLyricScrollSpring, dt,
-                      reduced || !(collapsed_seen || view_seen));
+        const bool view_seen = ease > 0 && a.lyrics_expand.value > 0 && np * ease > kInvisible;
+        moved |= step_euler_or_jump(a.lyric_scroll, line, kLyricScrollSpring, dt,
+                                    reduced || !(collapsed_seen || view_seen));
     }
 
     // 6. Text fields of pages that are not current lose their focus.
-    report.drop_todo_focus = in.current_tab != render::kTabTodo;
-    report.drop_event_focus = in.current_tab != render::kTabCalendar;
+    report.drop_todo_focus = in.current_tab != Tab::Todo;
+    report.drop_event_focus = in.current_tab != Tab::Calendar;
 
     // 7. Focus timer.
-    moved |= move(a.timer, in.timer_shown ? 1 : 0, kTimerShownSpring, dt, reduced);
+    moved |= step_euler_or_jump(a.timer, in.timer_shown ? 1 : 0, kTimerShownSpring, dt, reduced);
 
     // 8. Collapsed lyrics line.
     {
         const bool shown = collapsed_lyric_wanted(in, line);
-        moved |= move(a.lyrics_shown, shown ? 1 : 0, kLyricsShownSpring, dt, reduced);
-        moved |= move(a.lyrics_width, shown ? in.lyric_line_width : kLyricsBaseWidth,
-                      kLyricsWidthSpring, dt, reduced);
+        moved |= step_euler_or_jump(a.lyrics_shown, shown ? 1 : 0, kLyricsShownSpring, dt, reduced);
+        moved |= step_euler_or_jump(a.lyrics_width, shown ? in.lyric_line_width : kLyricsBaseWidth,
+                                    kLyricsWidthSpring, dt, reduced);
     }
 
     // 9. Settings switch knobs.
     for (int i = 0; i < kKnobCount; ++i) {
-        moved |= move(a.knobs[i], in.knob_on[i] ? 1 : 0, kKnobSpring, dt, reduced);
+        moved |= step_euler_or_jump(a.knobs[i], in.knob_on[i] ? 1 : 0, kKnobSpring, dt, reduced);
     }
 
     // 10. Calendar day fade: restarts whenever the selected date changes.
@@ -132,23 +132,25 @@ StepReport animation_step(NotchAnimation& a, const AnimationInputs& in, double d
         }
         a.day_seen = in.calendar_day;
     }
-    moved |= move(a.day_fade, 1, kDayFadeSpring, dt, reduced);
+    moved |= step_euler_or_jump(a.day_fade, 1, kDayFadeSpring, dt, reduced);
 
     // 11. Event field focus, minimal mode, banner.
-    moved |= move(a.form_reveal, in.event_field_focused ? 1 : 0, kFormRevealSpring, dt, reduced);
-    moved |= move(a.minimal, (!in.panel_open && in.minimal_active) ? 1 : 0, kMinimalSpring, dt,
-                  reduced);
+    moved |= step_euler_or_jump(a.form_reveal, in.event_field_focused ? 1 : 0, kFormRevealSpring,
+                                dt, reduced);
+    moved |= step_euler_or_jump(a.minimal, (!in.panel_open && in.minimal_active) ? 1 : 0,
+                                kMinimalSpring, dt, reduced);
     {
         const double banner_dt =
             (a.banner.velocity == 0 && dt >= kFirstStepMax) ? kFirstStepMax : dt;
-        moved |= move(a.banner, in.banner_active ? 1 : 0, kBannerSpring, banner_dt, reduced);
+        moved |= step_euler_or_jump(a.banner, in.banner_active ? 1 : 0, kBannerSpring, banner_dt,
+                                    reduced);
     }
 
     // 12. Templates page fade.
     if (a.templates_fade) {
         double& fade = *a.templates_fade;
         const double before = fade;
-        if (in.current_tab == render::kTabTemplates && in.panel_open) {
+        if (in.current_tab == Tab::Templates && in.panel_open) {
             if (reduced) {
                 fade = 1;
             } else if (fade < 1) {

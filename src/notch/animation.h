@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/tabs.h"
 #include "notch/geometry.h"
 #include "notch/spring.h"
 
@@ -57,8 +58,8 @@ struct CalendarDay {
 
 // The page transition: from tab, to tab and the progress (1 = settled).
 struct TabSwitch {
-    int from = 0;
-    int to = 0;
+    Tab from = Tab::NowPlaying;
+    Tab to = Tab::NowPlaying;
     Spring progress{1, 0};
     bool under_way() const { return progress.value < 1; }
 };
@@ -89,7 +90,7 @@ struct NotchAnimation {
 };
 
 // Starting values for a closed panel on `tab`, knobs at their settings.
-NotchAnimation make_notch_animation(int tab, const std::array<bool, kKnobCount>& knobs_on);
+NotchAnimation make_notch_animation(Tab tab, const std::array<bool, kKnobCount>& knobs_on);
 
 // Everything the step reads besides the time. Targets are decided by their
 // owners; the defaults describe an idle, closed notch.
@@ -97,7 +98,7 @@ struct AnimationInputs {
     bool panel_open = false;
     bool playing = false;
     bool reduced_motion = false;
-    int current_tab = 0;
+    Tab current_tab = Tab::NowPlaying;
 
     bool lyrics_expanded = false;  // lyrics view of the Now Playing page on
 

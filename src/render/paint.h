@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "notch/easing.h"
 #include "render/canvas.h"
 
 namespace halvane::render {
@@ -18,7 +19,7 @@ struct PaintContext {
 };
 
 // Elements at or below this opacity are not drawn.
-inline constexpr float kInvisible = 0.001f;
+using notch::kInvisible;
 
 void fill_round_rect(PaintContext& ctx, float x, float y, float w, float h, float radius,
                      Colour c, float opacity, float dx);

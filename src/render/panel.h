@@ -9,18 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "base/tabs.h"
+#include "notch/easing.h"
 #include "notch/geometry.h"
 #include "render/paint.h"
 #include "render/tab_bar.h"
 
 namespace halvane::render {
 
-inline constexpr int kTabCount = 9;
-
-float smoothstep(float t);
-
-// ContentEase: opacity of the open panel's content.
-float content_ease(double open_progress);
 // ContentSlide: vertical offset of all content-level drawing.
 float content_slide(float ease);
 // CollapsedEase: opacity of the collapsed-notch content (media line, lyrics
@@ -32,18 +28,7 @@ float clock_opacity(double minimal, double banner, double open_progress, double 
 float panel_width(const notch::NotchFractions& f);
 
 // Layout width of each page (440 or 540); 540 for an unknown id.
-float page_width(int tab);
-
-struct PageMotion {
-    float opacity = 0;
-    float offset = 0;  // DIP, added to the page's x origin
-};
-// The page transition for `tab` from `from` to `to` at `progress`; the
-// direction follows the tabs' places in `order`.
-PageMotion page_motion(int tab, int from, int to, double progress,
-                       const std::array<int, 9>& order);
-// The opacity part of page_motion alone.
-float page_opacity(int tab, int from, int to, double progress);
+float page_width(Tab tab);
 
 // The clock text: 24-hour "9:05" (English) or "09:05" (Russian); 12-hour
 // "12:00" at midnight, no AM/PM mark.

@@ -18,12 +18,10 @@ constexpr float kSlotMin = 24;
 constexpr float kIconSize = 18;
 constexpr float kShelfClearWidth = 60;
 
-bool valid_tab(int tab) { return tab >= 0 && tab <= 8; }
-
 bool switch_under_way(const TabBarState& s) { return s.switch_progress < 1; }
 
-bool laid_out(const TabBarState& s, int tab) {
-    if (!valid_tab(tab) || tab == kTabSettings) return false;
+bool laid_out(const TabBarState& s, Tab tab) {
+    if (!is_valid_tab(tab) || tab == Tab::Settings) return false;
     return tab_visible(s, tab) || tab == s.current_tab ||
            (switch_under_way(s) && (tab == s.switch_from || tab == s.switch_to));
 }
@@ -35,19 +33,19 @@ float badge_extra(const TabBarState& s) {
 
 float available_width(const TabBarState& s) {
     const float pw = s.panel_width;
-    if (s.current_tab == kTabFileShelf && s.shelf_folder_open) return pw - 124 - 128;
-    if (s.current_tab == kTabTodo && s.todo_has_done)
+    if (s.current_tab == Tab::FileShelf && s.shelf_folder_open) return pw - 124 - 128;
+    if (s.current_tab == Tab::Todo && s.todo_has_done)
         return pw - 64 - clear_done_width() - 4;
     return pw - 64;
 }
 
 // The badge part of a slot that the icon is centred beside.
-float icon_badge(const TabBarLayout& l, int tab) {
-    return tab == kTabFileShelf ? l.badge_extra : 0.0f;
+float icon_badge(const TabBarLayout& l, Tab tab) {
+    return tab == Tab::FileShelf ? l.badge_extra : 0.0f;
 }
 
-float icon_x(const TabBarLayout& l, int tab) {
-    const TabSlot& slot = l.slots[tab];
+float icon_x(const TabBarLayout& l, Tab tab) {
+    const TabSlot& slot = l.slots[tab_id(tab)];
     return slot.x + (slot.width - icon_badge(l, tab) - kIconSize) / 2;
 }
 
@@ -59,17 +57,15 @@ Colour tab_icon_colour(float h) {
 
 }  // namespace
 
-int tab_icon(int tab) {
-    static constexpr int kIcons[9] = {2, 5, 6, 7, 3, 10, 11, 12, 13};
-    return valid_tab(tab) ? kIcons[tab] : 0;
+int tab_icon(Tab tab) {
+    static constexpr int kIcons[kTabCount] = {2, 5, 6, 7, 3, 10, 11, 12, 13};
+    return is_valid_tab(tab) ? kIcons[tab_id(tab)] : 0;
 }
 
-bool tab_visible(const TabBarState& s, int tab) {
-    return valid_tab(tab) && ((s.visible >> tab) & 1u) != 0;
-}
+bool tab_visible(const TabBarState& s, Tab tab) { return (s.visible & tab_bit(tab)) != 0; }
 
-bool tab_drawn(const TabBarState& s, int tab) {
-    if (!valid_tab(tab)) return false;
+bool tab_drawn(const TabBarState& s, Tab tab) {
+    if (!is_valid_tab(tab)) return false;
     return tab_visible(s, tab) || tab == s.current_tab ||
            (switch_under_way(s) && (tab == s.switch_from || tab == s.switch_to));
 }
@@ -78,13 +74,13 @@ float clear_done_width() { return ui_is_english() ? 90.0f : 104.0f; }
 
 TabBarLayout layout_tab_bar(const TabBarState& s) {
     TabBarLayout l;
-    const bool shelf_laid_out = laid_out(s, kTabFileShelf);
+    const bool shelf_laid_out = laid_out(s, Tab::FileShelf);
     l.badge_extra = shelf_laid_out ? badge_extra(s) : 0.0f;
 
     int n = 0;
-    for (int tab = 0; tab < 9; ++tab) {
-        l.laid_out[tab] = laid_out(s, tab);
-        n += l.laid_out[tab] ? 1 : 0;
+    for (int id = 0; id < kTabCount; ++id) {
+        l.laid_out[id] = laid_out(s, static_cast<Tab>(id));
+        n += l.laid_out[id] ? 1 : 0;
     }
     if (n > 0) {
         const float a = available_width(s);
@@ -94,33 +90,34 @@ TabBarLayout layout_tab_bar(const TabBarState& s) {
     }
 
     float x = kStripLeft;
-    bool placed[9] = {};
-    for (int tab : s.order) {
-        if (!valid_tab(tab) || tab == kTabSettings || placed[tab]) continue;
-        placed[tab] = true;
-        if (l.laid_out[tab]) {
-            const float w = l.slot_width + (tab == kTabFileShelf ? l.badge_extra : 0.0f);
-            l.slots[tab] = TabSlot{x, w};
+    bool placed[kTabCount] = {};
+    for (Tab tab : s.order) {
+        if (!is_valid_tab(tab) || tab == Tab::Settings || placed[tab_id(tab)]) continue;
+        const uint8_t id = tab_id(tab);
+        placed[id] = true;
+        if (l.laid_out[id]) {
+            const float w = l.slot_width + (tab == Tab::FileShelf ? l.badge_extra : 0.0f);
+            l.slots[id] = TabSlot{x, w};
             x += w + kSlotGap;
         } else {
-            l.slots[tab] = TabSlot{x, l.slot_width};
+            l.slots[id] = TabSlot{x, l.slot_width};
         }
     }
     l.strip_end = n > 0 ? x - kSlotGap : kStripLeft;
-    l.slots[kTabSettings] = TabSlot{s.panel_width - 60, 34};
+    l.slots[tab_id(Tab::Settings)] = TabSlot{s.panel_width - 60, 34};
     return l;
 }
 
-TabSlot tab_slot(const TabBarState& s, int tab) {
-    if (!valid_tab(tab)) return TabSlot{};
-    return layout_tab_bar(s).slots[tab];
+TabSlot tab_slot(const TabBarState& s, Tab tab) {
+    if (!is_valid_tab(tab)) return TabSlot{};
+    return layout_tab_bar(s).slots[tab_id(tab)];
 }
 
 RectF header_button_rect(const TabBarState& s) {
     const float pw = s.panel_width;
-    if (s.current_tab == kTabFileShelf && s.shelf_file_count > 0)
+    if (s.current_tab == Tab::FileShelf && s.shelf_file_count > 0)
         return RectF{pw - 124, 10, kShelfClearWidth, 24};
-    if (s.current_tab == kTabTodo && s.todo_has_done) {
+    if (s.current_tab == Tab::Todo && s.todo_has_done) {
         const float w = clear_done_width();
         return RectF{pw - 64 - w, 10, w, 24};
     }
@@ -137,13 +134,13 @@ int hit_test_tab_bar(const TabBarState& s, float x, float y) {
     if (!(y >= 0 && y < kTabBarBand && x >= 0 && x < s.panel_width)) return kHitNone;
     if (header_button_rect(s).contains(x, y)) return kHitHeaderButton;
     const TabBarLayout l = layout_tab_bar(s);
-    const bool breadcrumb_shown = s.current_tab == kTabFileShelf && s.shelf_folder_open;
+    const bool breadcrumb_shown = s.current_tab == Tab::FileShelf && s.shelf_folder_open;
     if (breadcrumb_shown && breadcrumb_rect(l.strip_end, s.panel_width).contains(x, y))
         return kHitBreadcrumb;
-    for (int tab = 0; tab < 9; ++tab) {
-        if (!tab_drawn(s, tab)) continue;
-        const TabSlot& slot = l.slots[tab];
-        if (x >= slot.x && x < slot.x + slot.width) return tab;
+    for (int id = 0; id < kTabCount; ++id) {
+        if (!tab_drawn(s, static_cast<Tab>(id))) continue;
+        const TabSlot& slot = l.slots[id];
+        if (x >= slot.x && x < slot.x + slot.width) return id;
     }
     return kHitNone;
 }
@@ -154,7 +151,7 @@ void draw_tab_bar(PaintContext& ctx, const TabBarState& s, float ease) {
     const float o = ease;
 
     // 1. Selection indicator, gliding between the two tabs of the switch.
-    if (valid_tab(s.switch_from) && valid_tab(s.switch_to)) {
+    if (is_valid_tab(s.switch_from) && is_valid_tab(s.switch_to)) {
         const float c_from = icon_x(l, s.switch_from) + 9;
         const float c_to = icon_x(l, s.switch_to) + 9;
         const float p = static_cast<float>(s.switch_progress);
@@ -163,31 +160,33 @@ void draw_tab_bar(PaintContext& ctx, const TabBarState& s, float ease) {
     }
 
     // 2. Drag pill and drop marker.
-    if (s.drag == TabDragMode::Dragging && valid_tab(s.drag_tab)) {
-        const TabSlot& d = l.slots[s.drag_tab];
+    if (s.drag.dragging() && is_valid_tab(s.drag.tab)) {
+        const TabSlot& d = l.slots[tab_id(s.drag.tab)];
         fill_round_rect(ctx, d.x, 10, d.width, 22, std::min(d.width, 22.0f) / 2, ControlFill, o, 0);
-        if (s.drop_side != DropSide::None && valid_tab(s.drop_target)) {
-            const TabSlot& t = l.slots[s.drop_target];
-            const float mx = (s.drop_side == DropSide::After ? t.x + t.width + 2 : t.x - 2) - 1;
+        const DropTarget& drop = s.drag.target;
+        if (drop.side != DropSide::None && is_valid_tab(drop.tab)) {
+            const TabSlot& t = l.slots[tab_id(drop.tab)];
+            const float mx = (drop.side == DropSide::After ? t.x + t.width + 2 : t.x - 2) - 1;
             fill_round_rect(ctx, mx, 10, 2, 24, 1, DropMarker, o, 0);
         }
     }
 
     // 3-5. Icons, the focus timer's dot and the shelf's count badge.
-    for (int tab = 0; tab < 9; ++tab) {
+    for (int id = 0; id < kTabCount; ++id) {
+        const Tab tab = static_cast<Tab>(id);
         if (!tab_drawn(s, tab)) continue;
         const float ix = icon_x(l, tab);
-        float h = page_opacity(tab, s.switch_from, s.switch_to, s.switch_progress);
-        if (s.hover_target == tab) h = std::max(h, 0.55f);
+        float h = notch::page_opacity(tab, s.switch_from, s.switch_to, s.switch_progress);
+        if (s.hover_target == id) h = std::max(h, 0.55f);
         h = std::clamp(h, 0.0f, 1.0f);
         draw_icon(ctx, tab_icon(tab), ix, 12, tab_icon_colour(h), o, 0);
-        if (tab == kTabFocusTimer && s.timer_running) {
+        if (tab == Tab::FocusTimer && s.timer_running) {
             fill_round_rect(ctx, ix + 17, 25, 5, 5, 2.5f,
                             s.timer_on_break ? AccentGreen : hex(0xFF9F0A), o, 0);
         }
     }
-    if (s.shelf_file_count > 0 && l.laid_out[kTabFileShelf]) {
-        const TabSlot& slot = l.slots[kTabFileShelf];
+    if (s.shelf_file_count > 0 && l.laid_out[tab_id(Tab::FileShelf)]) {
+        const TabSlot& slot = l.slots[tab_id(Tab::FileShelf)];
         const float b = s.shelf_file_count <= 9 ? 16.0f : 22.0f;
         const float bx = slot.x + slot.width - b - 8;
         fill_round_rect(ctx, bx, 15, b, 14, std::min(14.0f, b) / 2, ControlFill, o, 0);
@@ -198,18 +197,19 @@ void draw_tab_bar(PaintContext& ctx, const TabBarState& s, float ease) {
 
     // 6. Header buttons, faded with their page.
     const float pw = s.panel_width;
-    auto header = [&](int tab, std::string_view label, float x, float w) {
-        const float po = page_opacity(tab, s.switch_from, s.switch_to, s.switch_progress) * o;
+    auto header = [&](Tab tab, std::string_view label, float x, float w) {
+        const float po =
+            notch::page_opacity(tab, s.switch_from, s.switch_to, s.switch_progress) * o;
         if (po <= kInvisible) return;
         const bool hovered = s.hover_target == kHitHeaderButton && s.current_tab == tab;
         if (hovered) fill_round_rect(ctx, x, 10, w, 24, std::min(24.0f, w) / 2, ControlFill, po, 0);
         draw_text_line(ctx, FontSlot::Font12, translate(label), hovered ? TextPrimary : TextSecondary,
                        x, 12, w, 20, TextAlign::Centre, po, 0);
     };
-    if (s.shelf_file_count > 0) header(kTabFileShelf, "Clear", pw - 124, kShelfClearWidth);
+    if (s.shelf_file_count > 0) header(Tab::FileShelf, "Clear", pw - 124, kShelfClearWidth);
     if (s.todo_has_done) {
         const float w = clear_done_width();
-        header(kTabTodo, "Clear Done", pw - 64 - w, w);
+        header(Tab::Todo, "Clear Done", pw - 64 - w, w);
     }
 }
 

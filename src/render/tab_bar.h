@@ -6,17 +6,10 @@
 #include <cstdint>
 
 #include "base/geometry.h"
+#include "base/tabs.h"
 #include "render/paint.h"
 
 namespace halvane::render {
-
-inline constexpr int kTabSettings = 5;
-inline constexpr int kTabNowPlaying = 0;
-inline constexpr int kTabCalendar = 1;
-inline constexpr int kTabTemplates = 8;
-inline constexpr int kTabTodo = 2;
-inline constexpr int kTabFocusTimer = 3;
-inline constexpr int kTabFileShelf = 4;
 
 // Hit-test ids of the tab-bar band besides the tab ids 0..8.
 inline constexpr int kHitHeaderButton = 10;  // "Clear" / "Clear Done"
@@ -25,27 +18,22 @@ inline constexpr int kHitNone = -1;
 // The band y < 40 (window layout units) belongs to the tab bar.
 inline constexpr float kTabBarBand = 40;
 
-enum class TabDragMode : uint8_t { None, Pressed, Dragging };
-enum class DropSide : uint8_t { None, Before, After };
-
-// What the tab bar reads. The tab set part (order, visible, current tab) and
-// the drag state mirror the application's tab set and tab drag.
+// What the tab bar reads: the tab set's order and visible mask, the current
+// tab, the page transition, the hover and the tab drag as the input code
+// keeps it.
 struct TabBarState {
     float panel_width = 540;
-    std::array<int, 9> order{0, 6, 7, 8, 4, 1, 2, 3, 5};
-    uint16_t visible = 0x1C1;
-    int current_tab = 0;
+    TabOrder order = kDefaultTabOrder;
+    uint16_t visible = kDefaultVisibleTabs;
+    Tab current_tab = Tab::NowPlaying;
     // The page transition.
-    int switch_from = 0;
-    int switch_to = 0;
+    Tab switch_from = Tab::NowPlaying;
+    Tab switch_to = Tab::NowPlaying;
     double switch_progress = 1;
 
     int hover_target = kHitNone;
 
-    TabDragMode drag = TabDragMode::None;
-    int drag_tab = -1;
-    int drop_target = -1;
-    DropSide drop_side = DropSide::None;
+    TabDrag drag;
 
     uint32_t shelf_file_count = 0;   // files on the shelf (a group counts each)
     bool shelf_folder_open = false;  // the shelf shows an opened group
@@ -54,31 +42,25 @@ struct TabBarState {
     bool timer_on_break = false;
 };
 
-struct TabSlot {
-    float x = 0;
-    float width = 0;
-    friend bool operator==(const TabSlot&, const TabSlot&) = default;
-};
-
 struct TabBarLayout {
-    std::array<TabSlot, 9> slots{};
-    std::array<bool, 9> laid_out{};
+    std::array<TabSlot, kTabCount> slots{};  // indexed by tab id
+    std::array<bool, kTabCount> laid_out{};
     float slot_width = 34;  // E
     float badge_extra = 0;  // B, added to the File Shelf slot
     float strip_end = 26;   // right edge of the last laid-out slot
 };
 
 // The icon of each tab.
-int tab_icon(int tab);
-bool tab_visible(const TabBarState& s, int tab);
+int tab_icon(Tab tab);
+bool tab_visible(const TabBarState& s, Tab tab);
 // A tab the bar draws: visible, current, or the from or to tab of a switch
 // under way.
-bool tab_drawn(const TabBarState& s, int tab);
+bool tab_drawn(const TabBarState& s, Tab tab);
 
 TabBarLayout layout_tab_bar(const TabBarState& s);
 // (x, width) of a tab's slot relative to the panel's left edge; (0, 0) for
 // an id outside 0..8.
-TabSlot tab_slot(const TabBarState& s, int tab);
+TabSlot tab_slot(const TabBarState& s, Tab tab);
 // Width of the "Clear Done" button in the interface language (90 English,
 // 104 Russian).
 float clear_done_width();

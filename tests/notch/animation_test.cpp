@@ -16,14 +16,14 @@ int settle(NotchAnimation& a, const AnimationInputs& in) {
 }
 
 TEST(AnimationStep, IdleNotchReportsNoChange) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     const StepReport r = animation_step(a, AnimationInputs{}, kFrame);
     EXPECT_FALSE(r.moved);
     EXPECT_FALSE(r.geometry_changed);
 }
 
 TEST(AnimationStep, OpensAndClosesToTheExactSizes) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.panel_open = true;
     const StepReport first = animation_step(a, in, kFrame);
@@ -37,8 +37,8 @@ TEST(AnimationStep, OpensAndClosesToTheExactSizes) {
 }
 
 TEST(AnimationStep, FirstOpeningStepFromRestIsAtMostOneFrame) {
-    NotchAnimation slow = make_notch_animation(0, {});
-    NotchAnimation frame = make_notch_animation(0, {});
+    NotchAnimation slow = make_notch_animation(Tab::NowPlaying, {});
+    NotchAnimation frame = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.panel_open = true;
     animation_step(slow, in, 0.5);  // the first tick after a long idle wait
@@ -51,13 +51,13 @@ TEST(AnimationStep, FirstOpeningStepFromRestIsAtMostOneFrame) {
 }
 
 TEST(AnimationStep, ReducedMotionChangesTheSizeInOneTick) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.reduced_motion = true;
     in.panel_open = true;
     in.playing = true;
     in.banner_active = true;
-    in.current_tab = 7;
+    in.current_tab = Tab::Clipboard;
     const StepReport r = animation_step(a, in, kFrame);
     EXPECT_TRUE(r.geometry_changed);
     EXPECT_EQ(notch_size(a.fractions()), (NotchSize{540, 244}));
@@ -71,7 +71,7 @@ TEST(AnimationStep, ReducedMotionChangesTheSizeInOneTick) {
 }
 
 TEST(AnimationStep, MinimalModeDropsWhileOpen) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.minimal_active = true;
     settle(a, in);
@@ -84,8 +84,8 @@ TEST(AnimationStep, MinimalModeDropsWhileOpen) {
 }
 
 TEST(AnimationStep, BannerFirstStepFromRestCountsOneFrame) {
-    NotchAnimation late = make_notch_animation(0, {});
-    NotchAnimation timely = make_notch_animation(0, {});
+    NotchAnimation late = make_notch_animation(Tab::NowPlaying, {});
+    NotchAnimation timely = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.banner_active = true;
     animation_step(late, in, 0.1);
@@ -94,25 +94,25 @@ TEST(AnimationStep, BannerFirstStepFromRestCountsOneFrame) {
 }
 
 TEST(AnimationStep, TabSwitchReversesFromWhereItWas) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.panel_open = true;
     settle(a, in);
 
-    in.current_tab = 7;  // A -> B
+    in.current_tab = Tab::Clipboard;  // A -> B
     for (int i = 0; i < 6; ++i) animation_step(a, in, kFrame);
-    EXPECT_EQ(a.tab_switch.from, 0);
-    EXPECT_EQ(a.tab_switch.to, 7);
+    EXPECT_EQ(a.tab_switch.from, Tab::NowPlaying);
+    EXPECT_EQ(a.tab_switch.to, Tab::Clipboard);
     const double p = a.tab_switch.progress.value;
     const double v = a.tab_switch.progress.velocity;
     ASSERT_GT(p, 0.1);
     ASSERT_LT(p, 0.9);
 
-    in.current_tab = 0;  // back to A mid-way: the same transition in reverse
+    in.current_tab = Tab::NowPlaying;  // back to A mid-way: the same transition in reverse
     NotchAnimation reversed = a;
     animation_step(reversed, in, 0);
-    EXPECT_EQ(reversed.tab_switch.from, 7);
-    EXPECT_EQ(reversed.tab_switch.to, 0);
+    EXPECT_EQ(reversed.tab_switch.from, Tab::Clipboard);
+    EXPECT_EQ(reversed.tab_switch.to, Tab::NowPlaying);
     EXPECT_DOUBLE_EQ(reversed.tab_switch.progress.value, 1 - p);
     EXPECT_DOUBLE_EQ(reversed.tab_switch.progress.velocity, -v);
 }
@@ -120,35 +120,35 @@ TEST(AnimationStep, TabSwitchReversesFromWhereItWas) {
 TEST(AnimationStep, NewTabMidSwitchRestartsFromTheNearerPage) {
     struct Case {
         int ticks;     // frames into the switch 0 -> 7
-        int from;      // from tab once tab 8 is chosen
+        Tab from;      // from tab once tab 8 is chosen
     };
-    for (const Case c : {Case{2, 0}, Case{30, 7}}) {
-        NotchAnimation a = make_notch_animation(0, {});
+    for (const Case c : {Case{2, Tab::NowPlaying}, Case{30, Tab::Clipboard}}) {
+        NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
         AnimationInputs in;
         in.panel_open = true;
         settle(a, in);
-        in.current_tab = 7;
+        in.current_tab = Tab::Clipboard;
         for (int i = 0; i < c.ticks; ++i) animation_step(a, in, kFrame);
-        in.current_tab = 8;
+        in.current_tab = Tab::Templates;
         animation_step(a, in, 0);
         EXPECT_EQ(a.tab_switch.from, c.from) << c.ticks;
-        EXPECT_EQ(a.tab_switch.to, 8);
+        EXPECT_EQ(a.tab_switch.to, Tab::Templates);
         EXPECT_EQ(a.tab_switch.progress.value, 0);
     }
 }
 
 TEST(AnimationStep, TabSwitchJumpsWhileThePanelIsClosed) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
-    in.current_tab = 3;
+    in.current_tab = Tab::FocusTimer;
     const StepReport r = animation_step(a, in, kFrame);
     EXPECT_TRUE(r.transition_moved);
-    EXPECT_EQ(a.tab_switch.to, 3);
+    EXPECT_EQ(a.tab_switch.to, Tab::FocusTimer);
     EXPECT_EQ(a.tab_switch.progress.value, 1);
 }
 
 TEST(AnimationStep, CollapsedLyricsLineWidensTheNotch) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.playing = true;
     in.lyrics_loaded = in.lyrics_view_on = in.collapsed_lyrics = true;
@@ -176,7 +176,7 @@ TEST(AnimationStep, CollapsedLyricsLineWidensTheNotch) {
 }
 
 TEST(AnimationStep, LyricScrollJumpsWhileNoLyricsCanBeSeen) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.current_line = 9;
     animation_step(a, in, kFrame);
@@ -184,9 +184,9 @@ TEST(AnimationStep, LyricScrollJumpsWhileNoLyricsCanBeSeen) {
 }
 
 TEST(AnimationStep, DayFadeRestartsWhenTheSelectedDateChanges) {
-    NotchAnimation a = make_notch_animation(1, {});
+    NotchAnimation a = make_notch_animation(Tab::Calendar, {});
     AnimationInputs in;
-    in.current_tab = 1;
+    in.current_tab = Tab::Calendar;
     in.calendar_day = CalendarDay{2024, 5, 1};
     EXPECT_FALSE(animation_step(a, in, kFrame).moved);  // first date seen
     in.calendar_day = CalendarDay{2024, 5, 2};
@@ -200,7 +200,7 @@ TEST(AnimationStep, DayFadeRestartsWhenTheSelectedDateChanges) {
 TEST(AnimationStep, KnobsFollowTheirSettings) {
     std::array<bool, kKnobCount> on{};
     on[KnobClock24h] = true;
-    NotchAnimation a = make_notch_animation(0, on);
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, on);
     EXPECT_EQ(a.knobs[KnobClock24h].value, 1);
     AnimationInputs in;
     in.knob_on = on;
@@ -212,23 +212,23 @@ TEST(AnimationStep, KnobsFollowTheirSettings) {
 }
 
 TEST(AnimationStep, FocusOfPagesNotShownIsDropped) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
-    in.current_tab = 2;
+    in.current_tab = Tab::Todo;
     StepReport r = animation_step(a, in, kFrame);
     EXPECT_FALSE(r.drop_todo_focus);
     EXPECT_TRUE(r.drop_event_focus);
-    in.current_tab = 1;
+    in.current_tab = Tab::Calendar;
     r = animation_step(a, in, kFrame);
     EXPECT_TRUE(r.drop_todo_focus);
     EXPECT_FALSE(r.drop_event_focus);
 }
 
 TEST(AnimationStep, TemplatesFadeIsLinearAndOnlyOnItsPage) {
-    NotchAnimation a = make_notch_animation(8, {});
+    NotchAnimation a = make_notch_animation(Tab::Templates, {});
     AnimationInputs in;
     in.panel_open = true;
-    in.current_tab = 8;
+    in.current_tab = Tab::Templates;
     animation_step(a, in, kFrame);
     EXPECT_FALSE(a.templates_fade.has_value());  // no page state yet: untouched
 
@@ -241,13 +241,13 @@ TEST(AnimationStep, TemplatesFadeIsLinearAndOnlyOnItsPage) {
     EXPECT_EQ(*a.templates_fade, 1);
 
     a.templates_fade = 0.2;
-    in.current_tab = 7;
+    in.current_tab = Tab::Clipboard;
     animation_step(a, in, kFrame);
     EXPECT_EQ(*a.templates_fade, 1);
 }
 
 TEST(AnimationStep, BadTimeStepsMoveNothing) {
-    NotchAnimation a = make_notch_animation(0, {});
+    NotchAnimation a = make_notch_animation(Tab::NowPlaying, {});
     AnimationInputs in;
     in.panel_open = true;
     animation_step(a, in, std::numeric_limits<double>::infinity());

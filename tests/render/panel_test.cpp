@@ -10,11 +10,11 @@ namespace halvane::render {
 namespace {
 
 TEST(PanelValues, DerivedFromTheFractions) {
-    EXPECT_EQ(content_ease(0), 0);
-    EXPECT_EQ(content_ease(0.12), 0);
-    EXPECT_FLOAT_EQ(content_ease(0.56), 0.5f);
-    EXPECT_EQ(content_ease(1), 1);
-    EXPECT_EQ(content_ease(std::nan("")), 0);
+    EXPECT_EQ(notch::content_ease(0), 0);
+    EXPECT_EQ(notch::content_ease(0.12), 0);
+    EXPECT_FLOAT_EQ(notch::content_ease(0.56), 0.5f);
+    EXPECT_EQ(notch::content_ease(1), 1);
+    EXPECT_EQ(notch::content_ease(std::nan("")), 0);
     EXPECT_FLOAT_EQ(content_slide(0), -18);
     EXPECT_FLOAT_EQ(content_slide(0.5f), -9);
     EXPECT_EQ(content_slide(1), 0);
@@ -31,34 +31,36 @@ TEST(PanelValues, DerivedFromTheFractions) {
     EXPECT_EQ(clock_opacity(0, 1, 0, 0), 0);
     EXPECT_EQ(clock_opacity(0, 0, 0, 1), 0);    // the lyrics line takes its place
 
-    EXPECT_EQ(page_width(0), 540);
-    EXPECT_EQ(page_width(1), 440);
-    EXPECT_EQ(page_width(5), 440);
-    EXPECT_EQ(page_width(8), 540);
+    EXPECT_EQ(page_width(Tab::NowPlaying), 540);
+    EXPECT_EQ(page_width(Tab::Calendar), 440);
+    EXPECT_EQ(page_width(Tab::Settings), 440);
+    EXPECT_EQ(page_width(Tab::Templates), 540);
 }
 
 TEST(PageMotion, FromAndToPagesCrossFadeInOppositeDirections) {
-    const std::array<int, 9> order{0, 6, 7, 8, 4, 1, 2, 3, 5};
+    const TabOrder order = kDefaultTabOrder;  // 0, 6, 7, 8, 4, 1, 2, 3, 5
+    const Tab np = Tab::NowPlaying, clip = Tab::Clipboard, shots = Tab::Screenshots;
+    using notch::page_motion;
     // Now Playing -> Clipboard (further right): the new page comes from +28.
-    PageMotion to = page_motion(7, 0, 7, 0, order);
+    notch::PageMotion to = page_motion(clip, np, clip, 0, order);
     EXPECT_EQ(to.opacity, 0);
     EXPECT_FLOAT_EQ(to.offset, 28);
-    PageMotion from = page_motion(0, 0, 7, 0, order);
+    notch::PageMotion from = page_motion(np, np, clip, 0, order);
     EXPECT_EQ(from.opacity, 1);
     EXPECT_EQ(from.offset, 0);
 
-    EXPECT_EQ(page_motion(7, 0, 7, 0.3, order).opacity, 0);
-    EXPECT_EQ(page_motion(0, 0, 7, 0.35, order).opacity, 0);
-    EXPECT_FLOAT_EQ(page_motion(0, 0, 7, 0.5, order).offset, -14);
-    EXPECT_FLOAT_EQ(page_motion(7, 0, 7, 0.65, order).opacity, 0.5f);
-    EXPECT_EQ(page_motion(6, 0, 7, 0.5, order).opacity, 0);  // bystander
+    EXPECT_EQ(page_motion(clip, np, clip, 0.3, order).opacity, 0);
+    EXPECT_EQ(page_motion(np, np, clip, 0.35, order).opacity, 0);
+    EXPECT_FLOAT_EQ(page_motion(np, np, clip, 0.5, order).offset, -14);
+    EXPECT_FLOAT_EQ(page_motion(clip, np, clip, 0.65, order).opacity, 0.5f);
+    EXPECT_EQ(page_motion(shots, np, clip, 0.5, order).opacity, 0);  // bystander
 
     // And back: the new page comes from -28.
-    EXPECT_FLOAT_EQ(page_motion(0, 7, 0, 0, order).offset, -28);
-    EXPECT_FLOAT_EQ(page_motion(7, 7, 0, 0.5, order).offset, 14);
+    EXPECT_FLOAT_EQ(page_motion(np, clip, np, 0, order).offset, -28);
+    EXPECT_FLOAT_EQ(page_motion(clip, clip, np, 0.5, order).offset, 14);
 
     // Settled: only the current page, in place.
-    const PageMotion settled = page_motion(7, 7, 7, 1, order);
+    const notch::PageMotion settled = page_motion(clip, clip, clip, 1, order);
     EXPECT_EQ(settled.opacity, 1);
     EXPECT_EQ(settled.offset, 0);
 }
@@ -94,14 +96,14 @@ TEST(TabSlot, EightTabsShareTheBarAtMostThirtyFourWide) {
     const TabBarLayout l = layout_tab_bar(s);
     EXPECT_EQ(l.slot_width, 34);  // (476 - 26 - 28) / 8 = 52.75, clamped
     float x = 26;
-    for (int tab : s.order) {
-        if (tab == 5) continue;
-        EXPECT_EQ(tab_slot(s, tab), (TabSlot{x, 34})) << tab;
+    for (Tab tab : s.order) {
+        if (tab == Tab::Settings) continue;
+        EXPECT_EQ(tab_slot(s, tab), (TabSlot{x, 34})) << int(tab_id(tab));
         x += 38;
     }
-    EXPECT_EQ(tab_slot(s, 5), (TabSlot{480, 34}));
-    EXPECT_EQ(tab_slot(s, 9), (TabSlot{}));
-    EXPECT_EQ(tab_slot(s, -1), (TabSlot{}));
+    EXPECT_EQ(tab_slot(s, Tab::Settings), (TabSlot{480, 34}));
+    EXPECT_EQ(tab_slot(s, static_cast<Tab>(9)), (TabSlot{}));
+    EXPECT_EQ(tab_slot(s, static_cast<Tab>(255)), (TabSlot{}));
 }
 
 TEST(TabSlot, AvailableWidthBadgeAndHiddenTabs) {
@@ -114,15 +116,15 @@ TEST(TabSlot, AvailableWidthBadgeAndHiddenTabs) {
     narrow.panel_width = 300;  // mid-opening: (236 - 26 - 28) / 8 = 22.75 -> 24
     TabBarState folder = all_visible();
     folder.panel_width = 668;
-    folder.current_tab = 4;
+    folder.current_tab = Tab::FileShelf;
     folder.shelf_folder_open = true;  // A = 668 - 252 = 416: (416 - 54) / 8 = 45.25
     TabBarState todo = all_visible();
     todo.panel_width = 400;
-    todo.current_tab = 2;
+    todo.current_tab = Tab::Todo;
     todo.todo_has_done = true;  // A = 400 - 64 - 104 - 4 = 228: (228 - 54) / 8
     TabBarState none;
     none.visible = 0x020;
-    none.current_tab = 5;
+    none.current_tab = Tab::Settings;
     const Case cases[] = {
         {"narrow", narrow, 24},
         {"folder", folder, 34},
@@ -137,13 +139,13 @@ TEST(TabSlot, AvailableWidthBadgeAndHiddenTabs) {
     EXPECT_EQ(layout_tab_bar(mid).slot_width, 34);
     mid.panel_width = 380;  // (316 - 54 - 18) / 8 = 30.5
     EXPECT_FLOAT_EQ(layout_tab_bar(mid).slot_width, 30.5f);
-    EXPECT_FLOAT_EQ(tab_slot(mid, 4).width, 48.5f);
+    EXPECT_FLOAT_EQ(tab_slot(mid, Tab::FileShelf).width, 48.5f);
 
     // Hidden tabs take no room and sit at the current x.
     TabBarState def;  // 0, 6, 7, 8 visible
-    EXPECT_EQ(tab_slot(def, 8), (TabSlot{140, 34}));
-    EXPECT_EQ(tab_slot(def, 4), (TabSlot{178, 34}));
-    EXPECT_EQ(tab_slot(def, 3), (TabSlot{178, 34}));
+    EXPECT_EQ(tab_slot(def, Tab::Templates), (TabSlot{140, 34}));
+    EXPECT_EQ(tab_slot(def, Tab::FileShelf), (TabSlot{178, 34}));
+    EXPECT_EQ(tab_slot(def, Tab::FocusTimer), (TabSlot{178, 34}));
     EXPECT_FLOAT_EQ(layout_tab_bar(def).strip_end, 174);
 }
 
@@ -152,18 +154,18 @@ TEST(TabSlot, ShelfWithTenFilesIsTwentyFourWider) {
     s.shelf_file_count = 10;
     const TabBarLayout l = layout_tab_bar(s);
     EXPECT_EQ(l.badge_extra, 24);
-    EXPECT_EQ(tab_slot(s, 4).width, 58);
-    EXPECT_EQ(tab_slot(s, 1), (TabSlot{tab_slot(s, 4).x + 62, 34}));
+    EXPECT_EQ(tab_slot(s, Tab::FileShelf).width, 58);
+    EXPECT_EQ(tab_slot(s, Tab::Calendar), (TabSlot{tab_slot(s, Tab::FileShelf).x + 62, 34}));
 
     // A hidden shelf takes no badge room; one switching away still does.
     TabBarState hidden;
     hidden.shelf_file_count = 10;
     EXPECT_EQ(layout_tab_bar(hidden).badge_extra, 0);
-    hidden.switch_from = 4;
-    hidden.switch_to = 0;
+    hidden.switch_from = Tab::FileShelf;
+    hidden.switch_to = Tab::NowPlaying;
     hidden.switch_progress = 0.5;
     EXPECT_EQ(layout_tab_bar(hidden).badge_extra, 24);
-    EXPECT_TRUE(layout_tab_bar(hidden).laid_out[4]);
+    EXPECT_TRUE(layout_tab_bar(hidden).laid_out[tab_id(Tab::FileShelf)]);
 }
 
 struct TabBarFixture : ::testing::Test {
@@ -198,9 +200,9 @@ TEST_F(TabBarFixture, IconsIndicatorAndHoverBrightness) {
 
 TEST_F(TabBarFixture, IndicatorGlidesAndEverythingSlidesWithTheContent) {
     TabBarState s;
-    s.current_tab = 7;
-    s.switch_from = 0;
-    s.switch_to = 7;
+    s.current_tab = Tab::Clipboard;
+    s.switch_from = Tab::NowPlaying;
+    s.switch_to = Tab::Clipboard;
     s.switch_progress = 0.5;
     ctx.content_slide = content_slide(0.5f);
     draw_tab_bar(ctx, s, 0.5f);
@@ -215,14 +217,14 @@ TEST_F(TabBarFixture, IndicatorGlidesAndEverythingSlidesWithTheContent) {
 
 TEST_F(TabBarFixture, ShelfBadgeTimerDotAndClearButton) {
     TabBarState s = all_visible();
-    s.current_tab = 4;
-    s.switch_from = s.switch_to = 4;
+    s.current_tab = Tab::FileShelf;
+    s.switch_from = s.switch_to = Tab::FileShelf;
     s.shelf_file_count = 10;
     s.timer_running = true;
     s.hover_target = kHitHeaderButton;
     draw_tab_bar(ctx, s, 1);
-    const TabSlot shelf = tab_slot(s, 4);
-    const TabSlot timer = tab_slot(s, 3);
+    const TabSlot shelf = tab_slot(s, Tab::FileShelf);
+    const TabSlot timer = tab_slot(s, Tab::FocusTimer);
 
     const DrawOp* count = canvas.find_text("10");
     ASSERT_NE(count, nullptr);
@@ -250,7 +252,7 @@ TEST_F(TabBarFixture, ShelfBadgeTimerDotAndClearButton) {
 
 TEST_F(TabBarFixture, ClearDoneFollowsTheLanguage) {
     TabBarState s = all_visible();
-    s.current_tab = s.switch_from = s.switch_to = 2;
+    s.current_tab = s.switch_from = s.switch_to = Tab::Todo;
     s.todo_has_done = true;
     draw_tab_bar(ctx, s, 1);
     const DrawOp* en = canvas.find_text("Clear Done");
@@ -269,10 +271,9 @@ TEST_F(TabBarFixture, ClearDoneFollowsTheLanguage) {
 
 TEST_F(TabBarFixture, DragPillAndDropMarker) {
     TabBarState s;
-    s.drag = TabDragMode::Dragging;
-    s.drag_tab = 7;
-    s.drop_target = 0;
-    s.drop_side = DropSide::Before;
+    s.drag.state = TabDragState::Dragging;
+    s.drag.tab = Tab::Clipboard;
+    s.drag.target = {Tab::NowPlaying, DropSide::Before};
     draw_tab_bar(ctx, s, 1);
     const auto rects = canvas.of_kind(OpKind::FillRoundRect);
     ASSERT_EQ(rects.size(), 3u);
@@ -283,13 +284,12 @@ TEST_F(TabBarFixture, DragPillAndDropMarker) {
     EXPECT_EQ(rects[2].colour, DropMarker);
 
     canvas.clear();
-    s.drop_target = 8;
-    s.drop_side = DropSide::After;
+    s.drag.target = {Tab::Templates, DropSide::After};
     draw_tab_bar(ctx, s, 1);
     EXPECT_EQ(canvas.of_kind(OpKind::FillRoundRect)[2].rect.x, 140 + 34 + 2 - 1);
 
     canvas.clear();
-    s.drag = TabDragMode::Pressed;  // not yet a drag: nothing extra
+    s.drag.state = TabDragState::Pressed;  // not yet a drag: nothing extra
     draw_tab_bar(ctx, s, 1);
     EXPECT_EQ(canvas.of_kind(OpKind::FillRoundRect).size(), 1u);
 }
@@ -297,7 +297,7 @@ TEST_F(TabBarFixture, DragPillAndDropMarker) {
 TEST(TabBarHitTest, SlotsButtonsAndGaps) {
     TabBarState s;
     s.shelf_file_count = 2;
-    s.current_tab = s.switch_from = s.switch_to = 4;  // a hidden shelf, current
+    s.current_tab = s.switch_from = s.switch_to = Tab::FileShelf;  // a hidden shelf, current
     struct Case {
         float x, y;
         int hit;
@@ -328,7 +328,7 @@ TEST(PanelFrame, DispatchesPagesAndCollapsedStepsInOrder) {
     RecordingCanvas canvas;
     PanelState st;
     st.fractions.open = 1;
-    st.tabs.current_tab = st.tabs.switch_from = st.tabs.switch_to = 1;
+    st.tabs.current_tab = st.tabs.switch_from = st.tabs.switch_to = Tab::Calendar;
     st.tabs.visible = 0x1C3;
     std::vector<std::string> calls;
     PanelPainters p;
