@@ -7,13 +7,27 @@
 
 #include <atomic>
 
+#include "base/win_handles.h"
+
 namespace halvane {
 
 enum class DropAccept : LONG { NotAccepting = 0, Accepting = 1, Disabled = 2 };
 
+// Sends a message whose wParam points at data of the calling thread. The
+// window procedure takes such a pointer only while a send of it is under way
+// on its own thread (accept_pointer_message), so the same message number from
+// another program, sent or posted, is never read as an address.
+LRESULT send_pointer_message(HWND hwnd, UINT msg, const void* pointer);
+// True when wParam is the pointer of a send_pointer_message in progress on
+// this thread, delivered as a same-thread send.
+bool accept_pointer_message(WPARAM wp);
+
 class NotchDropTarget final : public IDropTarget {
 public:
-    explicit NotchDropTarget(HWND hwnd) : hwnd_(hwnd) {}
+    // The object starts with one reference, owned by the returned pointer.
+    static win::ComPtr<NotchDropTarget> create(HWND hwnd) {
+        return win::ComPtr<NotchDropTarget>::attach(new NotchDropTarget(hwnd));
+    }
     NotchDropTarget(const NotchDropTarget&) = delete;
     NotchDropTarget& operator=(const NotchDropTarget&) = delete;
 
@@ -33,6 +47,7 @@ public:
                                    DWORD* effect) override;
 
 private:
+    explicit NotchDropTarget(HWND hwnd) : hwnd_(hwnd) {}
     ~NotchDropTarget() = default;
 
     HWND hwnd_;

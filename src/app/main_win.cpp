@@ -8,9 +8,11 @@
 #include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/messages.h"
+#include "app/process_win.h"
 #include "app/window_win.h"
 #include "base/clock.h"
 #include "base/fatal.h"
+#include "base/win_handles.h"
 
 using namespace halvane;
 
@@ -37,7 +39,7 @@ AppConfig load_config(HWND hwnd, bool smoke) {
         set_ui_english(c.settings.language == Language::English);
         c.tabs = load_edition([](std::string_view n) { return data_folder().read(n); });
     }
-    c.dpi_scale = double(GetDpiForWindow(hwnd)) / 96.0;
+    c.dpi_scale = double(window_dpi(hwnd)) / 96.0;
     if (c.dpi_scale <= 0) c.dpi_scale = 1.0;
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
     return c;
@@ -46,34 +48,25 @@ AppConfig load_config(HWND hwnd, bool smoke) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    // 1. Fatal internal errors write one line and nothing else.
+    // 1. Fatal internal errors write one line and nothing else. System DLLs
+    // come from the system folder only.
     install_fatal_error_hook();
+    prepare_process();
 
     // 2. One instance per session; a second start leaves silently.
     SetLastError(0);
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
-    if (mutex == nullptr) return 0;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return 0;
-    }
+    const win::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
-    // 3. OLE and system DPI awareness.
-    OleInitialize(nullptr);
+    // 3. OLE (until the message loop has ended) and system DPI awareness.
+    const win::ScopedOle ole;
+    prepare_com();
     SetProcessDPIAware();
 
     // 4, 5. The window.
-    if (!register_notch_class(instance)) {
-        OleUninitialize();
-        CloseHandle(mutex);
-        return 0;
-    }
+    if (!register_notch_class(instance)) return 0;
     HWND hwnd = create_notch_window(instance);
-    if (hwnd == nullptr) {
-        OleUninitialize();
-        CloseHandle(mutex);
-        return 0;
-    }
+    if (hwnd == nullptr) return 0;
 
     // 6. File drops, also from lower-integrity processes.
     DragAcceptFiles(hwnd, TRUE);
@@ -82,8 +75,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ChangeWindowMessageFilter(WM_COPYDATA, MSGFLT_ADD);
     auto window = std::make_unique<NotchWindow>();
     window->hwnd = hwnd;
-    window->drop_target = new NotchDropTarget(hwnd);
-    RegisterDragDrop(hwnd, window->drop_target);
+    window->drop_target = NotchDropTarget::create(hwnd);
+    RegisterDragDrop(hwnd, window->drop_target.get());
 
     // 7, 8. Command line and the application state.
     const bool smoke = command_line_has_smoke_test();
@@ -115,17 +108,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         DispatchMessageW(&msg);
     }
 
-    // Shutdown: stop the pacer (not joined), release the renderer, the state,
-    // the mutex.
-    if (window->pacer_thread) CloseHandle(window->pacer_thread);
+    // Shutdown: stop the pacer (not joined), release the renderer and the
+    // state; OLE and the mutex end with their holders.
+    window->pacer_thread.reset();
     if (window->app) {
         PacerShared& pacer = *window->app->state().pacer;
         pacer.running.store(false);
         pacer.parker.unpark();
     }
     window->renderer.reset();
-    if (window->drop_target) window->drop_target->Release();
     window.reset();
-    CloseHandle(mutex);
     return 0;
 }

@@ -209,7 +209,7 @@ void NotchApp::add_paths(const std::vector<std::string>& paths) {
 
 // --- messages --------------------------------------------------------------------
 
-void NotchApp::on_destroy() {
+void NotchApp::save_before_exit() {
     save_edition_if_needed();
     if (data_ != nullptr) {
         // Whatever the periodic save has not written yet.
@@ -218,6 +218,10 @@ void NotchApp::on_destroy() {
         });
     }
 }
+
+void NotchApp::on_destroy() { save_before_exit(); }
+
+void NotchApp::on_end_session() { save_before_exit(); }
 
 void NotchApp::on_kill_focus() {
     s_.shortcut_capturing = false;

@@ -44,6 +44,9 @@ public:
 
     // Window messages. Points are window coordinates in device pixels.
     void on_destroy();
+    // The session ends (sign-out, shutdown): the process ends after this
+    // without on_destroy, so this saves what on_destroy saves.
+    void on_end_session();
     void on_kill_focus();
     void on_setting_change(std::optional<bool> client_area_animation);
     void on_display_change();
@@ -100,6 +103,7 @@ private:
 
     PointF to_dip(PointF px) const { return {px.x / float(s_.dpi_scale), px.y / float(s_.dpi_scale)}; }
     bool keeps_panel_open() const;
+    void save_before_exit();
     void clear_hover();
     bool cursor_outside_window();
     void close_if_cursor_outside();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/messages.h"
+#include "app/process_win.h"
 #include "base/fatal.h"
 #include "base/text.h"
 #include "render/silhouette.h"
@@ -113,11 +114,24 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     AppState& s = app.state();
     switch (msg) {
         case WM_DESTROY:
+            // OLE itself stays up until the message loop has ended: a drag-out
+            // or the file dialog may still be running below this call.
             app.on_destroy();
             if (w.drop_target) RevokeDragDrop(hwnd);
-            OleUninitialize();
             PostQuitMessage(0);
             return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // At sign-out or shutdown the process ends after this message,
+            // without WM_DESTROY: save now what WM_DESTROY would.
+            if (wp) app.on_end_session();
+            return 0;
+        case WM_SYSCOMMAND:
+            // Alt+F4 on the activated notch must not end the resident
+            // program; WM_CLOSE itself still does.
+            if ((wp & 0xFFF0) == SC_CLOSE) return 0;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_KILLFOCUS:
             app.on_kill_focus();
             return DefWindowProcW(hwnd, msg, wp, lp);
@@ -179,23 +193,36 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOUSELEAVE:
             app.on_mouse_leave();
             return 0;
-        case WM_APP_TICK:
+        // The tick and the drop target's messages arrive as sent messages,
+        // which the system calls back and would let a fault pass silently.
+        case WM_APP_TICK: {
+            const FaultGuard guard;
             app.on_tick();
             return 0;
-        case WM_APP_DRAG_ENTER:
+        }
+        case WM_APP_DRAG_ENTER: {
+            const FaultGuard guard;
             return app.on_drag_enter() ? kRefuseDrop : 0;
-        case WM_APP_DRAG_LEAVE:
+        }
+        case WM_APP_DRAG_LEAVE: {
+            const FaultGuard guard;
             app.on_drag_leave();
             return 0;
+        }
         case WM_APP_DROP_FILES: {
+            // Only the list this thread is sending right now; anything else
+            // carrying this number is another program's and is not read.
+            if (!accept_pointer_message(wp)) return kRefuseDrop;
+            const FaultGuard guard;
             const auto* paths = reinterpret_cast<const std::vector<std::string>*>(wp);
-            if (paths == nullptr) return 0;
             return app.on_drop_files(*paths) ? kRefuseDrop : 0;
         }
-        case WM_APP_DRAG_OVER:
+        case WM_APP_DRAG_OVER: {
+            const FaultGuard guard;
             return app.on_drag_over(PointF{float(static_cast<LONG>(wp)), float(static_cast<LONG>(lp))})
                        ? kRefuseDrop
                        : 0;
+        }
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -256,7 +283,7 @@ int32_t Win32Host::drag_distance_y() { return std::max(1, GetSystemMetrics(SM_CY
 void Win32Host::post_drag_out() { PostMessageW(hwnd_, WM_APP_DRAG_OUT, 0, 0); }
 
 intptr_t Win32Host::send_to_self(uint32_t message, const std::vector<std::string>* paths) {
-    return SendMessageW(hwnd_, message, reinterpret_cast<WPARAM>(paths), 0);
+    return send_pointer_message(hwnd_, message, paths);
 }
 
 void Win32Host::open_path(std::string_view path) { shelf::open_path(path); }
@@ -282,7 +309,7 @@ void Win32Host::write_smoke_result(std::string_view line) {
 
 // --- window --------------------------------------------------------------------------
 
-LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     NotchWindow* w = window_of(hwnd);
     if (w == nullptr || !w->app) return DefWindowProcW(hwnd, msg, wp, lp);
     if (is_input_message(msg)) {
@@ -317,8 +344,8 @@ std::optional<bool> client_area_animation() {
 
 bool start_frame_pacer(NotchWindow& w) {
     auto* start = new PacerStart{w.hwnd, w.app->state().pacer};
-    w.pacer_thread = CreateThread(nullptr, 0, pacer_main, start, 0, nullptr);
-    if (w.pacer_thread == nullptr) {
+    w.pacer_thread.reset(CreateThread(nullptr, 0, pacer_main, start, 0, nullptr));
+    if (!w.pacer_thread) {
         delete start;
         return false;
     }

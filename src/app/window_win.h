@@ -9,6 +9,7 @@
 #include "app/frame_pacer.h"
 #include "app/host.h"
 #include "app/notch_app.h"
+#include "base/win_handles.h"
 #include "render/renderer.h"
 
 namespace halvane {
@@ -51,14 +52,16 @@ private:
 // Everything the window procedure reaches through GWLP_USERDATA.
 struct NotchWindow {
     HWND hwnd = nullptr;
-    NotchDropTarget* drop_target = nullptr;  // one reference held
+    win::ComPtr<NotchDropTarget> drop_target;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<Win32Host> host;
     std::unique_ptr<NotchApp> app;
-    HANDLE pacer_thread = nullptr;
+    win::UniqueHandle pacer_thread;
 };
 
-LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Never lets a C++ exception out: one that reaches it ends the program
+// through the fatal-error hook.
+LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
 // Registers the class (nullptr instance: this module).
 bool register_notch_class(HINSTANCE instance);

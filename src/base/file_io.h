@@ -2,6 +2,7 @@
 // File helpers with one portable interface; the platform halves live in
 // file_io_win.cpp and file_io_posix.cpp.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,16 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
 
 // Value of an environment variable as a path; nullopt when unset or empty.
 std::optional<std::filesystem::path> env_path(const char* name);
+
+// What the file system tells about a path, links followed.
+struct PathInfo {
+    bool is_directory = false;
+    uint64_t size = 0;  // bytes; 0 for a folder
+};
+// nullopt when the path is missing or cannot be read. On Windows absolute
+// paths go to the system in their extended-length form, so paths of 260
+// characters and more work too.
+std::optional<PathInfo> path_info(const std::filesystem::path& path);
 
 // Creates a folder and its parents; errors are reported, not thrown.
 bool make_directories(const std::filesystem::path& dir);

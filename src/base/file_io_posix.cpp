@@ -40,4 +40,19 @@ std::optional<std::filesystem::path> env_path(const char* name) {
     return std::filesystem::path(v);
 }
 
+std::optional<PathInfo> path_info(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return std::nullopt;
+    PathInfo info;
+    info.is_directory = fs::is_directory(st);
+    if (fs::is_regular_file(st)) {
+        const uintmax_t size = fs::file_size(path, ec);
+        if (ec) return std::nullopt;
+        info.size = static_cast<uint64_t>(size);
+    }
+    return info;
+}
+
 }  // namespace halvane

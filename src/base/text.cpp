@@ -1,5 +1,7 @@
 #include "base/text.h"
 
+#include <vector>
+
 #include <cstdint>
 
 namespace halvane {
@@ -110,6 +112,93 @@ std::string utf16_to_utf8(std::u16string_view s) {
         append_utf8(out, cp);
     }
     return out;
+}
+
+bool is_well_formed_utf16(std::u16string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return false;
+            ++i;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> utf16_to_utf8_exact(std::u16string_view s) {
+    if (!is_well_formed_utf16(s)) return std::nullopt;
+    return utf16_to_utf8(s);
+}
+
+namespace {
+
+bool is_slash(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool is_drive_letter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Joins root and the components after it, resolving "." and "..". nullopt
+// when ".." would leave the root.
+std::optional<std::u16string> join_resolved(std::u16string root, std::u16string_view rest) {
+    std::vector<std::u16string_view> parts;
+    size_t i = 0;
+    while (i <= rest.size()) {
+        size_t end = i;
+        while (end < rest.size() && !is_slash(rest[end])) ++end;
+        const std::u16string_view part = rest.substr(i, end - i);
+        if (part == u"..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        i = end + 1;
+    }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) root += u'\\';
+        root += parts[k];
+    }
+    // A trailing separator names the same folder; keep it as given.
+    if (!rest.empty() && is_slash(rest.back()) && !parts.empty()) root += u'\\';
+    return root;
+}
+
+}  // namespace
+
+std::u16string extended_length_path(std::u16string_view path) {
+    const std::u16string unchanged(path);
+    if (path.size() >= 4 && is_slash(path[0]) && is_slash(path[1]) &&
+        (path[2] == u'?' || path[2] == u'.') && is_slash(path[3])) {
+        return unchanged;  // already a device or extended path
+    }
+    if (path.size() >= 3 && is_drive_letter(path[0]) && path[1] == u':' && is_slash(path[2])) {
+        std::u16string root = u"\\\\?\\";
+        root += path.substr(0, 2);
+        root += u'\\';
+        return join_resolved(std::move(root), path.substr(3)).value_or(unchanged);
+    }
+    if (path.size() >= 2 && is_slash(path[0]) && is_slash(path[1])) {
+        // \\server\share\rest: server and share stay the root.
+        size_t server_end = 2;
+        while (server_end < path.size() && !is_slash(path[server_end])) ++server_end;
+        if (server_end == 2 || server_end >= path.size()) return unchanged;
+        size_t share_end = server_end + 1;
+        while (share_end < path.size() && !is_slash(path[share_end])) ++share_end;
+        if (share_end == server_end + 1) return unchanged;
+        std::u16string root = u"\\\\?\\UNC\\";
+        root += path.substr(2, server_end - 2);
+        root += u'\\';
+        root += path.substr(server_end + 1, share_end - server_end - 1);
+        if (share_end >= path.size()) return root;
+        root += u'\\';
+        const std::u16string_view rest = path.substr(share_end + 1);
+        if (rest.empty()) return root;
+        return join_resolved(std::move(root), rest).value_or(unchanged);
+    }
+    return unchanged;
 }
 
 std::string_view trim_ascii(std::string_view s) {

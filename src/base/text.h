@@ -24,6 +24,22 @@ void append_utf8(std::string& out, char32_t cp);
 std::u16string utf8_to_utf16(std::string_view s, size_t max_units = std::u16string::npos);
 std::string utf16_to_utf8(std::u16string_view s);
 
+// True when every surrogate is part of a pair. File names may hold unpaired
+// surrogates, which UTF-8 cannot carry: such a name would come back as
+// another name.
+bool is_well_formed_utf16(std::u16string_view s);
+// UTF-16 to UTF-8 without replacement; nullopt when the text is not well
+// formed.
+std::optional<std::string> utf16_to_utf8_exact(std::u16string_view s);
+
+// The extended-length form ("\\?\" prefix) of an absolute Windows path, so
+// that file-system calls accept paths of 260 characters and more. Forward
+// slashes become backslashes and "." and ".." components are resolved, since
+// the system does neither for such paths. UNC paths become "\\?\UNC\...".
+// Relative, drive-relative, rooted-without-drive and already prefixed paths,
+// and paths whose ".." would climb above the root, are returned unchanged.
+std::u16string extended_length_path(std::u16string_view path);
+
 // Removes ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
 std::string_view trim_ascii(std::string_view s);
 

@@ -73,7 +73,7 @@ public:
     // A wrong size removes the art. Replacing the art drops the cached tile.
     void set_cover_art(std::span<const uint32_t> pixels);
     void clear_cover_art();
-    bool has_cover_art() const { return art_bitmap_ != nullptr; }
+    bool has_cover_art() const { return static_cast<bool>(art_bitmap_); }
     // Banner icon: 96 x 96 premultiplied ARGB pixels. A wrong size removes it.
     void set_banner_icon(std::span<const uint32_t> pixels);
     void clear_banner_icon();
@@ -127,20 +127,23 @@ private:
 
     PixelBuffer buffer_{};
     float scale_ = 1;
-    uintptr_t token_ = 0;
-    gdip::Image* bitmap_ = nullptr;
-    gdip::Graphics* graphics_ = nullptr;
-    gdip::Brush* brush_ = nullptr;
-    gdip::Pen* pen_ = nullptr;
-    gdip::Path* path_ = nullptr;
-    gdip::ImageAttributes* attributes_ = nullptr;
-
+    // Members end in reverse order: the image attributes, texture brush,
+    // cover art, banner icon, path, pen, brush, graphics and bitmap, then
+    // GDI+ itself, and the pixel buffers only after the bitmaps over them.
     std::vector<uint32_t> art_pixels_;
-    gdip::Image* art_bitmap_ = nullptr;
-    gdip::Brush* art_texture_ = nullptr;
     std::vector<uint32_t> banner_pixels_;
-    gdip::Image* banner_bitmap_ = nullptr;
     ArtTile tile_;
+    gdip::Session gdiplus_;
+    gdip::OwnedImage bitmap_;
+    gdip::OwnedGraphics graphics_;
+    gdip::OwnedBrush brush_;
+    gdip::OwnedPen pen_;
+    gdip::OwnedPath path_;
+    gdip::OwnedImage banner_bitmap_;
+    gdip::OwnedImage art_bitmap_;
+    gdip::OwnedBrush art_texture_;
+    gdip::OwnedImageAttributes attributes_;
+
     bool tile_busy_ = false;
     bool last_art_used_tile_ = false;
 

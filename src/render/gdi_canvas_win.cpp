@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/win_handles.h"
 #include "render/dib_surface.h"
 #include "render/fatal.h"
 #include "render/gdi_canvas.h"
@@ -106,48 +107,33 @@ struct GdiCanvas::IconScratch {
 
 GdiCanvas::GdiCanvas(uint32_t* pixels, int32_t width, int32_t height, float scale)
     : buffer_{pixels, width, height, width}, scale_(scale) {
-    check(gdip::Startup(&token_), "start-up");
+    check(gdiplus_.start(), "start-up");
     check(gdip::CreateBitmapFromScan0(width, height, 4 * width, gdip::PixelFormat32bppRGB, pixels,
-                                      &bitmap_),
+                                      bitmap_.put()),
           "bitmap creation");
-    check(gdip::GetImageGraphicsContext(bitmap_, &graphics_), "graphics creation");
-    apply_quality(graphics_);
-    gdip::CreatePen1(0xFF000000u, 1.0f, gdip::UnitWorld, &pen_);
-    if (pen_ != nullptr) {
-        gdip::SetPenStartCap(pen_, gdip::LineCapRound);
-        gdip::SetPenEndCap(pen_, gdip::LineCapRound);
-        gdip::SetPenLineJoin(pen_, gdip::LineJoinRound);
+    check(gdip::GetImageGraphicsContext(bitmap_.get(), graphics_.put()), "graphics creation");
+    apply_quality(graphics_.get());
+    gdip::CreatePen1(0xFF000000u, 1.0f, gdip::UnitWorld, pen_.put());
+    if (pen_) {
+        gdip::SetPenStartCap(pen_.get(), gdip::LineCapRound);
+        gdip::SetPenEndCap(pen_.get(), gdip::LineCapRound);
+        gdip::SetPenLineJoin(pen_.get(), gdip::LineJoinRound);
     }
-    gdip::CreateSolidFill(0xFF000000u, &brush_);
-    gdip::CreatePath(gdip::FillModeAlternate, &path_);
-    check(gdip::CreateImageAttributes(&attributes_), "image attributes creation");
-    if (pen_ == nullptr || brush_ == nullptr || path_ == nullptr) {
-        fatal("GDI+ could not create the pen, brush or path");
-    }
+    gdip::CreateSolidFill(0xFF000000u, brush_.put());
+    gdip::CreatePath(gdip::FillModeAlternate, path_.put());
+    check(gdip::CreateImageAttributes(attributes_.put()), "image attributes creation");
+    if (!pen_ || !brush_ || !path_) fatal("GDI+ could not create the pen, brush or path");
 }
 
-GdiCanvas::~GdiCanvas() {
-    icon_scratch_.reset();
-    if (attributes_ != nullptr) gdip::DisposeImageAttributes(attributes_);
-    if (art_texture_ != nullptr) gdip::DeleteBrush(art_texture_);
-    if (art_bitmap_ != nullptr) gdip::DisposeImage(art_bitmap_);
-    if (banner_bitmap_ != nullptr) gdip::DisposeImage(banner_bitmap_);
-    if (path_ != nullptr) gdip::DeletePath(path_);
-    if (pen_ != nullptr) gdip::DeletePen(pen_);
-    if (brush_ != nullptr) gdip::DeleteBrush(brush_);
-    if (graphics_ != nullptr) gdip::DeleteGraphics(graphics_);
-    if (bitmap_ != nullptr) gdip::DisposeImage(bitmap_);
-    gdip::Shutdown(token_);
-    tile_ = ArtTile{};
-}
+// The icon scratch canvas goes first; the members release the GDI+ objects
+// and end GDI+ in the documented order.
+GdiCanvas::~GdiCanvas() { icon_scratch_.reset(); }
 
 // --- images -------------------------------------------------------------------
 
 void GdiCanvas::clear_cover_art() {
-    if (art_texture_ != nullptr) gdip::DeleteBrush(art_texture_);
-    if (art_bitmap_ != nullptr) gdip::DisposeImage(art_bitmap_);
-    art_texture_ = nullptr;
-    art_bitmap_ = nullptr;
+    art_texture_.reset();
+    art_bitmap_.reset();
     // A tile of the old art must not be shown for the new one.
     tile_ = ArtTile{};
 }
@@ -158,18 +144,18 @@ void GdiCanvas::set_cover_art(std::span<const uint32_t> pixels) {
     art_pixels_.assign(pixels.begin(), pixels.end());
     if (gdip::CreateBitmapFromScan0(kCoverArtSide, kCoverArtSide, 4 * kCoverArtSide,
                                     gdip::PixelFormat32bppRGB, art_pixels_.data(),
-                                    &art_bitmap_) != gdip::Ok) {
-        art_bitmap_ = nullptr;
+                                    art_bitmap_.put()) != gdip::Ok) {
+        art_bitmap_.reset();
         return;
     }
-    if (gdip::CreateTexture(art_bitmap_, gdip::WrapModeClamp, &art_texture_) != gdip::Ok) {
-        art_texture_ = nullptr;
+    if (gdip::CreateTexture(art_bitmap_.get(), gdip::WrapModeClamp, art_texture_.put()) !=
+        gdip::Ok) {
+        art_texture_.reset();
     }
 }
 
 void GdiCanvas::clear_banner_icon() {
-    if (banner_bitmap_ != nullptr) gdip::DisposeImage(banner_bitmap_);
-    banner_bitmap_ = nullptr;
+    banner_bitmap_.reset();
 }
 
 void GdiCanvas::set_banner_icon(std::span<const uint32_t> pixels) {
@@ -178,25 +164,25 @@ void GdiCanvas::set_banner_icon(std::span<const uint32_t> pixels) {
     banner_pixels_.assign(pixels.begin(), pixels.end());
     if (gdip::CreateBitmapFromScan0(kBannerIconSide, kBannerIconSide, 4 * kBannerIconSide,
                                     gdip::PixelFormat32bppPARGB, banner_pixels_.data(),
-                                    &banner_bitmap_) != gdip::Ok) {
-        banner_bitmap_ = nullptr;
+                                    banner_bitmap_.put()) != gdip::Ok) {
+        banner_bitmap_.reset();
     }
 }
 
 bool GdiCanvas::draw_image_rounded(float x, float y, float size, float radius, float opacity) {
-    if (banner_bitmap_ == nullptr || attributes_ == nullptr || !(opacity > 0)) return false;
+    if (!banner_bitmap_.get() || !attributes_.get() || !(opacity > 0)) return false;
     GdiFlush();
     const gdip::ColorMatrix m = alpha_matrix(std::min(opacity, 1.0f));
-    gdip::SetImageAttributesColorMatrix(attributes_, &m);
+    gdip::SetImageAttributesColorMatrix(attributes_.get(), &m);
     if (radius > 0) {
         build_path(round_rect_path(x, y, size, size, radius, scale_));
-        gdip::SetClipPath(graphics_, path_, gdip::CombineModeReplace);
+        gdip::SetClipPath(graphics_.get(), path_.get(), gdip::CombineModeReplace);
     }
     const float s = scale_;
-    gdip::DrawImageRectRect(graphics_, banner_bitmap_, x * s, y * s, size * s, size * s, 0, 0,
-                            kBannerIconSide, kBannerIconSide, gdip::UnitPixel, attributes_);
-    gdip::ResetClip(graphics_);
-    gdip::Flush(graphics_, gdip::FlushIntentionSync);
+    gdip::DrawImageRectRect(graphics_.get(), banner_bitmap_.get(), x * s, y * s, size * s, size * s, 0, 0,
+                            kBannerIconSide, kBannerIconSide, gdip::UnitPixel, attributes_.get());
+    gdip::ResetClip(graphics_.get());
+    gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
     return true;
 }
 
@@ -205,30 +191,30 @@ bool GdiCanvas::ensure_art_tile(const ArtTilePlan& plan) {
     if (tile_.valid && tile_.key == plan.key) return true;
     const int32_t n = plan.side;
     std::vector<uint32_t> pixels(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
-    gdip::Image* bitmap = nullptr;
+    gdip::OwnedImage bitmap;
     if (gdip::CreateBitmapFromScan0(n, n, 4 * n, gdip::PixelFormat32bppPARGB, pixels.data(),
-                                    &bitmap) != gdip::Ok ||
-        bitmap == nullptr) {
+                                    bitmap.put()) != gdip::Ok ||
+        !bitmap) {
         return false;
     }
-    gdip::Graphics* g = nullptr;
-    if (gdip::GetImageGraphicsContext(bitmap, &g) != gdip::Ok || g == nullptr) {
-        gdip::DisposeImage(bitmap);
+    gdip::OwnedGraphics graphics;
+    if (gdip::GetImageGraphicsContext(bitmap.get(), graphics.put()) != gdip::Ok || !graphics) {
         return false;
     }
+    gdip::Graphics* g = graphics.get();
     apply_quality(g);
     const auto ox = static_cast<float>(plan.offset_x);
     const auto oy = static_cast<float>(plan.offset_y);
     const auto s = static_cast<float>(plan.size);
     build_path(round_rect_path(ox, oy, s, s, static_cast<float>(plan.radius), 1.0f));
-    gdip::ResetTextureTransform(art_texture_);
-    gdip::ScaleTextureTransform(art_texture_, s / kCoverArtSide, s / kCoverArtSide,
+    gdip::ResetTextureTransform(art_texture_.get());
+    gdip::ScaleTextureTransform(art_texture_.get(), s / kCoverArtSide, s / kCoverArtSide,
                                 gdip::MatrixOrderPrepend);
-    gdip::TranslateTextureTransform(art_texture_, ox, oy, gdip::MatrixOrderAppend);
-    gdip::FillPath(g, art_texture_, path_);
+    gdip::TranslateTextureTransform(art_texture_.get(), ox, oy, gdip::MatrixOrderAppend);
+    gdip::FillPath(g, art_texture_.get(), path_.get());
     gdip::Flush(g, gdip::FlushIntentionSync);
-    gdip::DeleteGraphics(g);
-    gdip::DisposeImage(bitmap);
+    graphics.reset();
+    bitmap.reset();
     tile_.pixels = std::move(pixels);
     tile_.side = n;
     tile_.key = plan.key;
@@ -241,7 +227,7 @@ void GdiCanvas::draw_cover_art(float x, float y, float size, float radius, float
     if (!(opacity > 0)) return;
     GdiFlush();
     const float s = scale_;
-    if (art_bitmap_ == nullptr) {
+    if (!art_bitmap_.get()) {
         build_path(round_rect_path(x, y, size, size, radius, s));
         fill_path(fade(hex(0x242428), opacity));
         if (size >= 30) {
@@ -249,7 +235,7 @@ void GdiCanvas::draw_cover_art(float x, float y, float size, float radius, float
         }
         return;
     }
-    if (opacity >= 1 && art_texture_ != nullptr) {
+    if (opacity >= 1 && art_texture_.get()) {
         const auto plan = plan_art_tile(x, y, size, radius, s);
         if (plan && ensure_art_tile(*plan)) {
             composite_premultiplied(buffer_, tile_.pixels, tile_.side, add_sat(plan->frame_x, -1),
@@ -258,39 +244,39 @@ void GdiCanvas::draw_cover_art(float x, float y, float size, float radius, float
             return;
         }
         build_path(round_rect_path(x, y, size, size, radius, s));
-        gdip::ResetTextureTransform(art_texture_);
-        gdip::ScaleTextureTransform(art_texture_, size * s / kCoverArtSide,
+        gdip::ResetTextureTransform(art_texture_.get());
+        gdip::ScaleTextureTransform(art_texture_.get(), size * s / kCoverArtSide,
                                     size * s / kCoverArtSide, gdip::MatrixOrderPrepend);
-        gdip::TranslateTextureTransform(art_texture_, x * s, y * s, gdip::MatrixOrderAppend);
-        gdip::FillPath(graphics_, art_texture_, path_);
-        gdip::Flush(graphics_, gdip::FlushIntentionSync);
+        gdip::TranslateTextureTransform(art_texture_.get(), x * s, y * s, gdip::MatrixOrderAppend);
+        gdip::FillPath(graphics_.get(), art_texture_.get(), path_.get());
+        gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
         return;
     }
     const gdip::ColorMatrix m = alpha_matrix(std::min(opacity, 1.0f));
-    gdip::SetImageAttributesColorMatrix(attributes_, &m);
+    gdip::SetImageAttributesColorMatrix(attributes_.get(), &m);
     build_path(round_rect_path(x, y, size, size, radius, s));
-    gdip::SetClipPath(graphics_, path_, gdip::CombineModeReplace);
-    gdip::DrawImageRectRect(graphics_, art_bitmap_, x * s, y * s, size * s, size * s, 0, 0,
-                            kCoverArtSide, kCoverArtSide, gdip::UnitPixel, attributes_);
-    gdip::ResetClip(graphics_);
-    gdip::Flush(graphics_, gdip::FlushIntentionSync);
+    gdip::SetClipPath(graphics_.get(), path_.get(), gdip::CombineModeReplace);
+    gdip::DrawImageRectRect(graphics_.get(), art_bitmap_.get(), x * s, y * s, size * s, size * s, 0, 0,
+                            kCoverArtSide, kCoverArtSide, gdip::UnitPixel, attributes_.get());
+    gdip::ResetClip(graphics_.get());
+    gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
 }
 
 // --- shapes -------------------------------------------------------------------
 
-void GdiCanvas::build_path(const PathDesc& d) { replay(path_, d); }
+void GdiCanvas::build_path(const PathDesc& d) { replay(path_.get(), d); }
 
 void GdiCanvas::fill_path(Colour c) {
-    gdip::SetSolidFillColor(brush_, opaque_argb(c));
-    gdip::FillPath(graphics_, brush_, path_);
-    gdip::Flush(graphics_, gdip::FlushIntentionSync);
+    gdip::SetSolidFillColor(brush_.get(), opaque_argb(c));
+    gdip::FillPath(graphics_.get(), brush_.get(), path_.get());
+    gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
 }
 
 void GdiCanvas::stroke_path(float width, Colour c) {
-    gdip::SetPenColor(pen_, opaque_argb(c));
-    gdip::SetPenWidth(pen_, width * scale_);
-    gdip::DrawPath(graphics_, pen_, path_);
-    gdip::Flush(graphics_, gdip::FlushIntentionSync);
+    gdip::SetPenColor(pen_.get(), opaque_argb(c));
+    gdip::SetPenWidth(pen_.get(), width * scale_);
+    gdip::DrawPath(graphics_.get(), pen_.get(), path_.get());
+    gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
 }
 
 void GdiCanvas::fill_round_rect(const RectF& r, float radius, Colour c) {
@@ -363,7 +349,7 @@ void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view
     const DibSurface scratch = DibSurface::create(compatible_with, width, height);
     if (!scratch.valid()) return;
     HDC dc = scratch.dc();
-    HGDIOBJ old_font = SelectObject(dc, font);
+    const win::SelectGuard select_font(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
     RECT rc{0, 0, width, height};
@@ -377,7 +363,6 @@ void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view
         out[i] = static_cast<uint8_t>(
             std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
     }
-    SelectObject(dc, old_font);
 }
 
 HFONT__* GdiCanvas::font_of(FontSlot slot) const {
@@ -425,7 +410,9 @@ float GdiCanvas::text_width(FontSlot font, std::string_view utf8) {
     if (text_.dc == nullptr || f == nullptr || utf8.empty()) return 0;
     ExclusiveUse use(scratch_busy_, "text scratch buffer");
     utf8_to_utf16_into(scratch_, utf8, std::u16string::npos);
-    SelectObject(text_.dc, f);
+    // Put back at once: a slot font left selected would be deleted while
+    // selected at exit.
+    const win::SelectGuard select_font(text_.dc, f);
     SIZE size{};
     if (!GetTextExtentPoint32W(text_.dc, reinterpret_cast<const wchar_t*>(scratch_.data()),
                                static_cast<int>(scratch_.size()), &size)) {
@@ -439,7 +426,9 @@ float GdiCanvas::wrapped_text_height(FontSlot font, std::string_view utf8, float
     if (text_.dc == nullptr || f == nullptr || utf8.empty()) return 0;
     ExclusiveUse use(scratch_busy_, "text scratch buffer");
     utf8_to_utf16_into(scratch_, utf8, std::u16string::npos);
-    SelectObject(text_.dc, f);
+    // Put back at once: a slot font left selected would be deleted while
+    // selected at exit.
+    const win::SelectGuard select_font(text_.dc, f);
     RECT rc{0, 0, round_sat(static_cast<double>(width) * scale_), 0};
     DrawTextW(text_.dc, reinterpret_cast<const wchar_t*>(scratch_.data()),
               static_cast<int>(scratch_.size()), &rc,

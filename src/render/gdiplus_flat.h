@@ -106,4 +106,65 @@ Status SetClipPath(Graphics* g, Path* path, int combine_mode);
 Status ResetClip(Graphics* g);
 Status Flush(Graphics* g, int intention);
 
+// Owning holders: each frees its object with the matching GDI+ call when it
+// ends. Move-only.
+template <typename T, Status (*Free)(T*)>
+class Owned {
+public:
+    Owned() noexcept = default;
+    ~Owned() { reset(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Owned(Owned&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            reset();
+            p_ = other.p_;
+            other.p_ = nullptr;
+        }
+        return *this;
+    }
+    T* get() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    void reset() noexcept {
+        if (p_ != nullptr) Free(p_);
+        p_ = nullptr;
+    }
+    // For out-parameters: frees the current object and returns its slot.
+    T** put() noexcept {
+        reset();
+        return &p_;
+    }
+
+private:
+    T* p_ = nullptr;
+};
+
+using OwnedImage = Owned<Image, DisposeImage>;
+using OwnedGraphics = Owned<Graphics, DeleteGraphics>;
+using OwnedBrush = Owned<Brush, DeleteBrush>;
+using OwnedPen = Owned<Pen, DeletePen>;
+using OwnedPath = Owned<Path, DeletePath>;
+using OwnedImageAttributes = Owned<ImageAttributes, DisposeImageAttributes>;
+
+// A GDI+ start-up token, ended with GdiplusShutdown.
+class Session {
+public:
+    Session() noexcept = default;
+    ~Session() {
+        if (started_) Shutdown(token_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    Status start() noexcept {
+        const Status s = Startup(&token_);
+        started_ = s == Ok;
+        return s;
+    }
+
+private:
+    uintptr_t token_ = 0;
+    bool started_ = false;
+};
+
 }  // namespace halvane::render::gdip

@@ -1,6 +1,7 @@
 // Run-time binding of the GDI+ flat API.
 #include <windows.h>
 
+#include "base/win_handles.h"
 #include "render/fatal.h"
 #include "render/gdiplus_flat.h"
 
@@ -17,7 +18,7 @@ struct StartupInput {
 
 HMODULE library() {
     static const HMODULE module = [] {
-        HMODULE m = LoadLibraryW(L"gdiplus.dll");
+        HMODULE m = win::load_system_library(L"gdiplus.dll");
         if (m == nullptr) fatal("GDI+ unavailable");
         return m;
     }();

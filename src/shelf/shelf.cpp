@@ -358,15 +358,19 @@ std::vector<std::string> split_open_file_buffer(std::u16string_view buffer) {
         parts.push_back(buffer.substr(i, end - i));
         i = end + 1;
     }
+    // Names UTF-8 cannot carry (unpaired surrogates) are left out.
     std::vector<std::string> out;
     if (parts.empty()) return out;
     if (parts.size() == 1) {
-        out.push_back(utf16_to_utf8(parts.front()));
+        if (auto path = utf16_to_utf8_exact(parts.front())) out.push_back(std::move(*path));
         return out;
     }
-    std::string dir = utf16_to_utf8(parts.front());
-    if (!dir.empty() && !is_separator(dir.back())) dir += '\\';
-    for (size_t k = 1; k < parts.size(); ++k) out.push_back(dir + utf16_to_utf8(parts[k]));
+    std::optional<std::string> dir = utf16_to_utf8_exact(parts.front());
+    if (!dir) return out;
+    if (!dir->empty() && !is_separator(dir->back())) *dir += '\\';
+    for (size_t k = 1; k < parts.size(); ++k) {
+        if (auto name = utf16_to_utf8_exact(parts[k])) out.push_back(*dir + *name);
+    }
     return out;
 }
 

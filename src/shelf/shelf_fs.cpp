@@ -1,7 +1,4 @@
 // The shelf's view of the real file system.
-#include <filesystem>
-#include <system_error>
-
 #include "base/file_io.h"
 #include "shelf/shelf.h"
 
@@ -9,20 +6,13 @@ namespace halvane::shelf {
 
 std::optional<FileMeta> read_file_meta(std::string_view utf8_path) {
     if (utf8_path.empty()) return std::nullopt;
-    namespace fs = std::filesystem;
-    const fs::path p = path_from_utf8(utf8_path);
-    std::error_code ec;
     // Links are followed: a link to a folder is shown as that folder, and a
     // link whose target is gone counts as missing.
-    const fs::file_status st = fs::status(p, ec);
-    if (ec || !fs::exists(st)) return std::nullopt;
+    const std::optional<PathInfo> info = path_info(path_from_utf8(utf8_path));
+    if (!info) return std::nullopt;
     FileMeta m;
-    m.is_directory = fs::is_directory(st);
-    if (fs::is_regular_file(st)) {
-        const uintmax_t size = fs::file_size(p, ec);
-        if (ec) return std::nullopt;
-        m.size = static_cast<uint64_t>(size);
-    }
+    m.is_directory = info->is_directory;
+    m.size = info->size;
     return m;
 }
 

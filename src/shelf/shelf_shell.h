@@ -16,6 +16,20 @@ namespace halvane::shelf {
 // (an HWND). Full UTF-8 paths; empty when cancelled or failed.
 std::vector<std::string> choose_files(void* owner_window);
 
+// Puts the process's current directory back when it ends. The open-file
+// dialog changes it (whatever its flags say), and a current directory on a
+// removable drive keeps that drive from being ejected.
+class CurrentDirectoryGuard {
+public:
+    CurrentDirectoryGuard();
+    ~CurrentDirectoryGuard();
+    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
+    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+
+private:
+    std::u16string saved_;  // empty when it could not be read
+};
+
 // ShellExecute "open" of the file; failures are ignored.
 void open_path(std::string_view path);
 // Explorer with the file selected; failures are ignored.
@@ -50,7 +64,9 @@ private:
 // Needs COM (OleInitialize) on the calling thread.
 DragData build_drag_data(std::span<const std::string> paths);
 
-// The file list of an HDROP (a dropped-files handle), as UTF-8 paths.
+// The file list of an HDROP (a dropped-files handle), as UTF-8 paths. Names
+// that UTF-8 cannot carry (unpaired surrogates) are left out: they would come
+// back as the name of another file.
 std::vector<std::string> hdrop_paths(void* hdrop);
 
 // The file list (CF_HDROP) a data object carries, as UTF-8 paths; empty when

@@ -28,7 +28,28 @@ static_assert(kDialogFlags == 0x81200);
 static_assert(sizeof(OPENFILENAMEW) == 152);
 #endif
 
+// The extended-length form for Win32 file calls on absolute paths.
+std::wstring file_api_path(std::string_view utf8) {
+    const std::u16string u = extended_length_path(utf8_to_utf16(utf8));
+    return std::wstring(u.begin(), u.end());
+}
+
 }  // namespace
+
+CurrentDirectoryGuard::CurrentDirectoryGuard() {
+    const DWORD need = GetCurrentDirectoryW(0, nullptr);
+    if (need == 0) return;
+    std::wstring dir(need, L'\0');
+    const DWORD got = GetCurrentDirectoryW(need, dir.data());
+    if (got == 0 || got >= need) return;
+    saved_.assign(dir.begin(), dir.begin() + got);
+}
+
+CurrentDirectoryGuard::~CurrentDirectoryGuard() {
+    if (saved_.empty()) return;
+    const std::wstring dir(saved_.begin(), saved_.end());
+    SetCurrentDirectoryW(dir.c_str());
+}
 
 std::vector<std::string> choose_files(void* owner_window) {
     std::vector<wchar_t> buffer(kDialogBufferUnits, L'\0');
@@ -47,6 +68,7 @@ std::vector<std::string> choose_files(void* owner_window) {
     ofn.nMaxFile = kDialogBufferUnits;
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = kDialogFlags;
+    const CurrentDirectoryGuard keep_directory;
     if (!GetOpenFileNameW(&ofn)) return {};
     return split_open_file_buffer(std::u16string(buffer.begin(), buffer.end()));
 }
@@ -82,7 +104,7 @@ DragData build_drag_data(std::span<const std::string> paths) {
         const std::wstring w = wide(p);
         // The shell may hand out an identifier for a path that does not
         // exist; such a file could never be dropped anywhere.
-        if (GetFileAttributesW(w.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (GetFileAttributesW(file_api_path(p).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         PIDLIST_ABSOLUTE pidl = nullptr;
         if (SUCCEEDED(SHParseDisplayName(w.c_str(), nullptr, &pidl, 0, nullptr)) && pidl != nullptr)
             pidls.push_back(pidl);
@@ -131,7 +153,9 @@ std::vector<std::string> hdrop_paths(void* hdrop) {
         std::wstring name(len + 1, L'\0');
         const UINT got = DragQueryFileW(drop, i, name.data(), len + 1);
         name.resize(got);
-        out.push_back(utf16_to_utf8(std::u16string(name.begin(), name.end())));
+        if (auto utf8 = utf16_to_utf8_exact(std::u16string(name.begin(), name.end()))) {
+            out.push_back(std::move(*utf8));
+        }
     }
     return out;
 }
@@ -142,12 +166,8 @@ std::vector<std::string> drag_data_paths(IDataObject* data) {
     FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
     if (FAILED(data->GetData(&format, &medium))) return out;
-    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) {
-        if (void* drop = GlobalLock(medium.hGlobal)) {
-            out = hdrop_paths(drop);
-            GlobalUnlock(medium.hGlobal);
-        }
-    }
+    // DragQueryFileW takes the handle itself and locks it on its own.
+    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) out = hdrop_paths(medium.hGlobal);
     ReleaseStgMedium(&medium);
     return out;
 }

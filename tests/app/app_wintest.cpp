@@ -8,10 +8,14 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <atomic>
 
 #include "app/data_folder.h"
 #include "app/drop_target_win.h"
+#include "app/edition.h"
 #include "app/messages.h"
+#include "app/process_win.h"
 #include "app/settings.h"
 #include "app/window_win.h"
 #include "base/clock.h"
@@ -132,6 +136,7 @@ LRESULT CALLBACK fake_notch_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_USER: enter_answer = LRESULT(wp); return 0;
         case WM_APP_DRAG_ENTER: return enter_answer;
         case WM_APP_DROP_FILES: {
+            if (!accept_pointer_message(wp)) return kRefuseDrop;
             const auto* paths = reinterpret_cast<const std::vector<std::string>*>(wp);
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(paths ? paths->size() : 0));
             return 0;
@@ -160,7 +165,7 @@ TEST(DropTargetWin, RefusesWhileDisabledOrRefusedAndDeliversPaths) {
     ASSERT_TRUE(drag);
     IDataObject* data = drag.get();
 
-    auto* target = new NotchDropTarget(hwnd);
+    const win::ComPtr<NotchDropTarget> target = NotchDropTarget::create(hwnd);
     DWORD effect = DROPEFFECT_COPY;
     POINTL pt{5, 5};
 
@@ -188,7 +193,31 @@ TEST(DropTargetWin, RefusesWhileDisabledOrRefusedAndDeliversPaths) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
     EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_USERDATA), 1);
 
-    target->Release();
+    // The answer follows what the source allows: copy, else link, else none.
+    struct Case {
+        DWORD allowed;
+        DWORD answer;
+    } cases[] = {
+        {DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_COPY},
+        {DROPEFFECT_LINK, DROPEFFECT_LINK},
+        {DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_LINK},
+        {DROPEFFECT_MOVE, DROPEFFECT_NONE},
+    };
+    for (const auto& c : cases) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        target->set_state(DropAccept::NotAccepting);
+        effect = c.allowed;
+        target->DragEnter(data, 0, pt, &effect);
+        EXPECT_EQ(effect, c.answer) << "enter " << c.allowed;
+        effect = c.allowed;
+        target->DragOver(0, pt, &effect);
+        EXPECT_EQ(effect, c.answer) << "over " << c.allowed;
+        effect = c.allowed;
+        target->Drop(data, 0, pt, &effect);
+        EXPECT_EQ(effect, c.answer) << "drop " << c.allowed;
+        EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_USERDATA), c.answer ? 1 : 0) << c.allowed;
+    }
+
     DestroyWindow(hwnd);
     std::filesystem::remove_all(dir);
     OleUninitialize();
@@ -242,7 +271,7 @@ TEST(NotchWindowWin, DroppedFilesReachShelfAndShelfFile) {
     AppConfig config;
     config.data = &data;
     window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
-    window->drop_target = new NotchDropTarget(hwnd);
+    window->drop_target = NotchDropTarget::create(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
 
     const std::vector<std::string> paths{path_to_utf8(file)};
@@ -270,10 +299,236 @@ TEST(NotchWindowWin, DroppedFilesReachShelfAndShelfFile) {
     EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
 
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    window->drop_target->Release();
     DestroyWindow(hwnd);
     std::filesystem::remove_all(appdata);
     OleUninitialize();
+}
+
+}  // namespace
+}  // namespace halvane
+
+namespace halvane {
+namespace {
+
+std::filesystem::path test_folder() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return std::filesystem::path(self).parent_path();
+}
+
+// The notch window with its application state in this process, as start-up
+// builds it (no pacer: the tests send the ticks).
+struct InProcessNotch {
+    std::filesystem::path appdata;
+    std::unique_ptr<DataFolder> data;
+    std::unique_ptr<NotchWindow> window;
+    HWND hwnd = nullptr;
+
+    explicit InProcessNotch(const wchar_t* name) {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        register_notch_class(instance);
+        hwnd = create_notch_window(instance);
+        appdata = temp_folder(name);
+        data = std::make_unique<DataFolder>(appdata);
+        window = std::make_unique<NotchWindow>();
+        window->hwnd = hwnd;
+        window->host = std::make_unique<Win32Host>(hwnd);
+        AppConfig config;
+        config.data = data.get();
+        window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
+        window->drop_target = NotchDropTarget::create(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+    }
+    ~InProcessNotch() {
+        if (IsWindow(hwnd)) {
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            DestroyWindow(hwnd);
+        }
+        std::filesystem::remove_all(appdata);
+    }
+    size_t shelf_size() const { return window->app->state().shelf.items.size(); }
+};
+
+// WM_DESTROY may run below a drag-out's or the file dialog's modal loop (a
+// WM_CLOSE from the installer hand-off); OLE must stay up until the message
+// loop has ended.
+TEST(NotchWindowWin, DestroyLeavesOleUpForTheMessageLoop) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    {
+        InProcessNotch notch(L"halvane-destroy-ole-test");
+        ASSERT_NE(notch.hwnd, nullptr);
+        DestroyWindow(notch.hwnd);  // the procedure sees WM_DESTROY
+        MSG m;
+        EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    }
+    // Still initialised on this thread: a further initialisation only counts.
+    const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(again, S_FALSE);
+    if (SUCCEEDED(again)) CoUninitialize();
+    OleUninitialize();
+}
+
+// WM_APP_DROP_FILES carries a pointer; only the list this thread is sending
+// right now is read. The same number sent from another thread (or process) or
+// posted is refused and nothing is read through it.
+TEST(NotchWindowWin, DropListOnlyFromASendUnderWayOnThisThread) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    InProcessNotch notch(L"halvane-drop-list-test");
+    const auto file = notch.appdata / L"a.txt";
+    ASSERT_TRUE(write_file_atomic(file, "a"));
+    const std::vector<std::string> paths{path_to_utf8(file)};
+
+    // Same thread, but not through the sending helper.
+    EXPECT_EQ(SendMessageW(notch.hwnd, WM_APP_DROP_FILES, reinterpret_cast<WPARAM>(&paths), 0),
+              kRefuseDrop);
+    EXPECT_EQ(notch.shelf_size(), 0u);
+
+    // Another thread of this process, even through the helper.
+    LRESULT from_thread = 0;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        from_thread = send_pointer_message(notch.hwnd, WM_APP_DROP_FILES, &paths);
+        sent = true;
+    });
+    while (!sent) {  // the send is handled while this thread looks at its queue
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        Sleep(1);
+    }
+    sender.join();
+    EXPECT_EQ(from_thread, kRefuseDrop);
+    EXPECT_EQ(notch.shelf_size(), 0u);
+
+    // Posted.
+    PostMessageW(notch.hwnd, WM_APP_DROP_FILES, reinterpret_cast<WPARAM>(&paths), 0);
+    MSG m;
+    while (PeekMessageW(&m, notch.hwnd, WM_APP_DROP_FILES, WM_APP_DROP_FILES, PM_REMOVE)) {
+        DispatchMessageW(&m);
+    }
+    EXPECT_EQ(notch.shelf_size(), 0u);
+
+    // The drop target's own send.
+    EXPECT_EQ(send_pointer_message(notch.hwnd, WM_APP_DROP_FILES, &paths), 0);
+    EXPECT_EQ(notch.shelf_size(), 1u);
+    OleUninitialize();
+}
+
+// Alt+F4 on the activated notch arrives as SC_CLOSE; the resident program
+// stays. WM_CLOSE (the installer hand-off, the system) still ends it.
+TEST(ProgramWin, AltF4LeavesItRunningWmCloseEndsIt) {
+    const auto appdata = temp_folder(L"halvane-altf4-test");
+    Child program(L"", appdata);
+    ASSERT_TRUE(program.started);
+    HWND notch = wait_for_notch(20000);
+    ASSERT_NE(notch, nullptr);
+    SendMessageW(notch, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(notch));
+    PostMessageW(notch, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.wait(15000), 0);
+    std::filesystem::remove_all(appdata);
+}
+
+// Another program sends or posts WM_APP_DROP_FILES (a broadcast of that
+// number, say) with an address of its own: the notch reads nothing and runs on.
+TEST(ProgramWin, ForeignDropListIsIgnored) {
+    const auto appdata = temp_folder(L"halvane-foreign-drop-test");
+    Child program(L"", appdata);
+    ASSERT_TRUE(program.started);
+    HWND notch = wait_for_notch(20000);
+    ASSERT_NE(notch, nullptr);
+    const std::vector<std::string> here{"C:\\\\x.txt"};
+    for (WPARAM address : {WPARAM(0x10), reinterpret_cast<WPARAM>(&here)}) {
+        EXPECT_EQ(SendMessageW(notch, WM_APP_DROP_FILES, address, 0), kRefuseDrop);
+        EXPECT_TRUE(IsWindow(notch));
+        PostMessageW(notch, WM_APP_DROP_FILES, address, 0);
+    }
+    PostMessageW(notch, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.wait(15000), 0);  // 3 would be a fault
+    std::filesystem::remove_all(appdata);
+}
+
+// At sign-out Windows ends the process after WM_ENDSESSION, without
+// WM_DESTROY: the tab picked since start-up and the shelf changes not yet
+// written by the periodic save must be on disk when the message returns.
+TEST(NotchWindowWin, SessionEndSavesTabAndShelf) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    {
+        InProcessNotch notch(L"halvane-end-session-test");
+        const auto file = notch.appdata / L"kept.txt";
+        ASSERT_TRUE(write_file_atomic(file, "kept"));
+        const std::vector<std::string> paths{path_to_utf8(file)};
+        // A tab picked by click, and a drop on the shelf.
+        const TabSet& tabs = notch.window->app->state().tabs;
+        const Tab start = tabs.selected;
+        for (Tab t : tabs.order) {
+            if (t != start && tabs.is_visible(t)) {
+                notch.window->app->select_tab(t);
+                break;
+            }
+        }
+        ASSERT_NE(tabs.selected, start);
+        EXPECT_EQ(send_pointer_message(notch.hwnd, WM_APP_DROP_FILES, &paths), 0);
+        ASSERT_EQ(notch.shelf_size(), 1u);
+        EXPECT_FALSE(notch.data->read("shelf.txt").has_value());
+
+        EXPECT_TRUE(SendMessageW(notch.hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+        SendMessageW(notch.hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(notch.data->read("shelf.txt").value_or(""), "F\t" + paths[0] + "\n");
+        const std::optional<std::string> edition = notch.data->read("edition.txt");
+        ASSERT_TRUE(edition.has_value());
+        EXPECT_EQ(parse_edition(*edition).selected, notch.window->app->state().tabs.selected);
+    }
+    OleUninitialize();
+}
+
+// A fault inside a sent message (here the tick, sent from another thread as
+// the frame pacer does) ends the program through the fatal-error hook with
+// its exit code, instead of being swallowed by the system around the call.
+TEST(ProgramWin, FaultInASentMessageEndsWithTheFatalCode) {
+    const auto probe = test_folder() / L"halvane_fault_probe.exe";
+    std::wstring cmd = L"\"" + probe.wstring() + L"\"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 3u);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+// Paths of 260 characters and more work where the system allows them: the
+// program says it can take them; and it declares the Windows 10 it targets.
+TEST(ProgramWin, ManifestDeclaresLongPathAwareness) {
+    HMODULE exe = LoadLibraryExW(program_path().c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    HRSRC res = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(res, nullptr);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(exe, res)));
+    const std::string manifest(text, SizeofResource(exe, res));
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                            "WindowsSettings\">true</longPathAware>"),
+              std::string::npos);
+    EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos);
+    FreeLibrary(exe);
+}
+
+// After start-up, a DLL placed next to the program (or in the current
+// folder) is not found by name: system DLLs come from the system folder.
+TEST(ProcessWin, DllsLoadFromTheSystemFolderOnly) {
+    const auto name = L"halvane_dll_probe.dll";
+    ASSERT_TRUE(std::filesystem::exists(test_folder() / name));
+    HMODULE before = LoadLibraryW(name);  // found beside the program
+    ASSERT_NE(before, nullptr);
+    FreeLibrary(before);
+    prepare_process();
+    HMODULE after = LoadLibraryW(name);
+    EXPECT_EQ(after, nullptr);
+    if (after) FreeLibrary(after);
+    EXPECT_NE(LoadLibraryW(L"gdiplus.dll"), nullptr);  // the system's own still load
 }
 
 }  // namespace

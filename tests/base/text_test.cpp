@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace halvane {
 namespace {
 
@@ -33,6 +36,56 @@ TEST(Utf8, Utf16RoundTripAndReplacement) {
     EXPECT_EQ(utf8_to_utf16(s, 3).size(), 2u);
     EXPECT_EQ(utf16_to_utf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
     EXPECT_EQ(utf8_to_utf16("\xFF"), std::u16string(1, char16_t(0xFFFD)));
+}
+
+TEST(Utf16, ExactConversionRefusesUnpairedSurrogates) {
+    struct Case {
+        std::u16string in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {u"", std::string()},
+        {u"C:\\a.txt", std::string("C:\\a.txt")},
+        {u"x\xD83C\xDFB5", std::string("x\xF0\x9F\x8E\xB5")},       // a pair
+        {std::u16string(u"a") + char16_t(0xD800) + u"b", std::nullopt},  // lone high
+        {std::u16string(u"a") + char16_t(0xDC00), std::nullopt},         // lone low
+        {std::u16string(1, char16_t(0xD83C)), std::nullopt},             // high at the end
+        {std::u16string{char16_t(0xDFB5), char16_t(0xD83C)}, std::nullopt},  // reversed pair
+        {u"\xFFFD", std::string("\xEF\xBF\xBD")},  // U+FFFD itself is a real character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf16_to_utf8_exact(c.in), c.out) << utf16_to_utf8(c.in);
+        EXPECT_EQ(is_well_formed_utf16(c.in), c.out.has_value()) << utf16_to_utf8(c.in);
+    }
+}
+
+TEST(LongPath, ExtendedLengthFormTable) {
+    const std::u16string long_name(300, u'n');
+    struct Case {
+        std::u16string in;
+        std::u16string out;
+    } cases[] = {
+        {u"C:\\dir\\file.txt", u"\\\\?\\C:\\dir\\file.txt"},
+        {u"c:/dir/file.txt", u"\\\\?\\c:\\dir\\file.txt"},
+        {u"C:\\", u"\\\\?\\C:\\"},
+        {u"C:\\dir\\", u"\\\\?\\C:\\dir\\"},
+        {u"C:\\a\\.\\b\\..\\c", u"\\\\?\\C:\\a\\c"},
+        {u"C:\\a\\\\b", u"\\\\?\\C:\\a\\b"},
+        {u"C:\\" + long_name, u"\\\\?\\C:\\" + long_name},
+        {u"\\\\server\\share\\dir\\f.txt", u"\\\\?\\UNC\\server\\share\\dir\\f.txt"},
+        {u"\\\\server\\share", u"\\\\?\\UNC\\server\\share"},
+        // Left as they are.
+        {u"\\\\?\\C:\\x", u"\\\\?\\C:\\x"},
+        {u"\\\\.\\pipe\\x", u"\\\\.\\pipe\\x"},
+        {u"relative\\f.txt", u"relative\\f.txt"},
+        {u"C:f.txt", u"C:f.txt"},
+        {u"\\rooted\\f.txt", u"\\rooted\\f.txt"},
+        {u"C:\\..\\x", u"C:\\..\\x"},
+        {u"\\\\server", u"\\\\server"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(extended_length_path(c.in), c.out) << utf16_to_utf8(c.in);
+    }
 }
 
 TEST(ParseU32, Table) {

@@ -161,6 +161,36 @@ TEST_F(RenderWin, MeasuringText) {
               3 * line);
 }
 
+// Measuring selects a slot font into the frame's DC; it must not stay there,
+// or it is deleted while selected when the fonts go at exit.
+TEST_F(RenderWin, MeasuringLeavesNoSlotFontSelected) {
+    Canvas& c = r->canvas();
+    HDC dc = r->frame_dc();
+    const HGDIOBJ before = GetCurrentObject(dc, OBJ_FONT);
+    struct Case {
+        const char* what;
+        void (*measure)(Canvas&);
+    } cases[] = {
+        {"width", [](Canvas& k) { k.text_width(FontSlot::Font15m, "Halvane"); }},
+        {"wrapped height",
+         [](Canvas& k) { k.wrapped_text_height(FontSlot::Font12, "Halvane Tirrel", 40); }},
+        {"measure_text", nullptr},
+    };
+    for (const auto& k : cases) {
+        if (k.measure) {
+            k.measure(c);
+        } else {
+            r->measure_text("Halvane");
+        }
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), before) << k.what;
+        for (size_t i = 0; i < kFontSlotCount; ++i) {
+            EXPECT_NE(GetCurrentObject(dc, OBJ_FONT),
+                      static_cast<HGDIOBJ>(r->font(static_cast<FontSlot>(i))))
+                << k.what;
+        }
+    }
+}
+
 TEST_F(RenderWin, EmbeddedInterIsTheSelectedFace) {
     ASSERT_TRUE(r->using_inter());
     std::vector<unsigned char> name;

@@ -194,6 +194,19 @@ TEST(ShelfDialog, SplitsMultiSelectBuffer) {
     EXPECT_TRUE(split_open_file_buffer(std::u16string(8, u'\0')).empty());
 }
 
+// A name with an unpaired surrogate (legal on NTFS) cannot be kept as UTF-8:
+// it would come back as U+FFFD and name another file, so it is left out.
+TEST(ShelfDialog, LeavesOutNamesUtf8CannotCarry) {
+    using namespace std::string_literals;
+    const char16_t lone = 0xD800;
+    const std::u16string single = u"C:\\a\\b" + std::u16string(1, lone) + u".txt";
+    EXPECT_TRUE(split_open_file_buffer(single).empty());
+    std::u16string several = u"C:\\a"s + u'\0' + u"ok.txt" + u'\0' + u"x" + lone + u'\0' + u'\0';
+    EXPECT_EQ(split_open_file_buffer(several), (std::vector<std::string>{"C:\\a\\ok.txt"}));
+    std::u16string bad_dir = u"C:\\" + std::u16string(1, lone) + u'\0' + u"ok.txt" + u'\0' + u'\0';
+    EXPECT_TRUE(split_open_file_buffer(bad_dir).empty());
+}
+
 }  // namespace
 }  // namespace halvane::shelf
 
