@@ -31,9 +31,24 @@ bool is_hardware_fault(DWORD code) {
     }
 }
 
+// Whether the faulting instruction is the program's own. System DLLs may
+// probe memory under their own handlers (a first-chance fault they expect);
+// those faults are theirs to handle.
+bool in_own_image(const void* address) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module)) {
+        return false;
+    }
+    return module == GetModuleHandleW(nullptr);
+}
+
 LONG CALLBACK on_first_chance(EXCEPTION_POINTERS* info) {
     if (t_fault_guards > 0 && info != nullptr && info->ExceptionRecord != nullptr &&
-        is_hardware_fault(info->ExceptionRecord->ExceptionCode)) {
+        is_hardware_fault(info->ExceptionRecord->ExceptionCode) &&
+        (info->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW ||
+         in_own_image(info->ExceptionRecord->ExceptionAddress))) {
         fatal_error("fault in a window procedure");
     }
     return EXCEPTION_CONTINUE_SEARCH;

@@ -25,7 +25,8 @@ UINT window_dpi(HWND hwnd);
 // While one is alive on a thread, a hardware fault on that thread (access
 // violation, illegal instruction, division by zero, stack overflow ...) ends
 // the program through the fatal-error hook at once, before any handler above
-// it can swallow it: the system's own handlers around callbacks do, on x64
+// it can swallow it (faults in system DLLs, which may expect and handle their
+// own, are left to them): the system's own handlers around callbacks do, on x64
 // Windows and under Wine, whatever the process policy says.
 class FaultGuard {
 public:
