@@ -5,147 +5,9 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "text/case_map.h"
 
 namespace halvane::shelf {
-
-// --- case mapping -------------------------------------------------------------
-
-namespace {
-
-// Ranges where capital and small letters alternate (capital first when
-// upper_even, i.e. capital on the even code point).
-struct AltRange {
-    char32_t first;
-    char32_t last;
-    bool upper_even;
-};
-constexpr std::array<AltRange, 12> kAlternating{{
-    {0x0100, 0x012F, true},
-    {0x0132, 0x0137, true},
-    {0x0139, 0x0148, false},
-    {0x014A, 0x0177, true},
-    {0x0179, 0x017E, false},
-    {0x0460, 0x0481, true},
-    {0x048A, 0x04BF, true},
-    {0x04C1, 0x04CE, false},
-    {0x04D0, 0x052F, true},
-    {0x1E00, 0x1E95, true},
-    {0x1EA0, 0x1EFF, true},
-    {0x2C80, 0x2CE3, true},  // Coptic
-}};
-
-// Ranges whose small letters sit at a fixed distance after the capitals.
-struct ShiftRange {
-    char32_t first;  // first capital
-    char32_t last;   // last capital
-    char32_t shift;
-};
-constexpr std::array<ShiftRange, 10> kShifted{{
-    {U'A', U'Z', 0x20},
-    {0x00C0, 0x00D6, 0x20},
-    {0x00D8, 0x00DE, 0x20},
-    {0x0391, 0x03A1, 0x20},
-    {0x03A3, 0x03AB, 0x20},
-    {0x0400, 0x040F, 0x50},
-    {0x0410, 0x042F, 0x20},
-    {0x0531, 0x0556, 0x30},
-    {0x10A0, 0x10C5, 0x1C60},  // Georgian Asomtavruli -> Nuskhuri
-    {0xFF21, 0xFF3A, 0x20},
-}};
-
-// Single pairs (capital, small).
-constexpr std::array<std::pair<char32_t, char32_t>, 9> kPairs{{
-    {0x0178, 0x00FF},
-    {0x0386, 0x03AC},
-    {0x0388, 0x03AD},
-    {0x0389, 0x03AE},
-    {0x038A, 0x03AF},
-    {0x038C, 0x03CC},
-    {0x038E, 0x03CD},
-    {0x038F, 0x03CE},
-    {0x04C0, 0x04CF},
-}};
-
-char32_t lower_cp(char32_t c) {
-    for (const auto& r : kShifted)
-        if (c >= r.first && c <= r.last) return c + r.shift;
-    for (const auto& r : kAlternating) {
-        if (c >= r.first && c <= r.last) {
-            const bool even = (c % 2) == 0;
-            return even == r.upper_even ? c + 1 : c;
-        }
-    }
-    for (const auto& [u, l] : kPairs)
-        if (c == u) return l;
-    if (c == 0x1E9E) return 0x00DF;  // capital sharp s
-    return c;
-}
-
-char32_t upper_cp(char32_t c) {
-    for (const auto& r : kShifted)
-        if (c >= r.first + r.shift && c <= r.last + r.shift) return c - r.shift;
-    for (const auto& r : kAlternating) {
-        if (c >= r.first && c <= r.last) {
-            const bool even = (c % 2) == 0;
-            return even == r.upper_even ? c : c - 1;
-        }
-    }
-    for (const auto& [u, l] : kPairs)
-        if (c == l) return u;
-    switch (c) {
-        case 0x00B5: return 0x039C;  // micro sign
-        case 0x0131: return U'I';    // dotless i
-        case 0x017F: return U'S';    // long s
-        case 0x03C2: return 0x03A3;  // final sigma
-        default: return c;
-    }
-}
-
-bool is_cased(char32_t c) { return lower_cp(c) != c || upper_cp(c) != c || c == 0x00DF; }
-
-std::vector<char32_t> decode_all(std::string_view s) {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) out.push_back(next_code_point(s, i));
-    return out;
-}
-
-}  // namespace
-
-std::string unicode_lower(std::string_view utf8) {
-    const std::vector<char32_t> cps = decode_all(utf8);
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < cps.size(); ++i) {
-        const char32_t c = cps[i];
-        if (c == 0x0130) {  // capital I with dot: i + combining dot above
-            out += 'i';
-            append_utf8(out, 0x0307);
-        } else if (c == 0x03A3) {
-            // Final sigma: after a cased letter and not before one.
-            const bool after = i > 0 && is_cased(cps[i - 1]);
-            const bool before = i + 1 < cps.size() && is_cased(cps[i + 1]);
-            append_utf8(out, after && !before ? 0x03C2 : 0x03C3);
-        } else {
-            append_utf8(out, lower_cp(c));
-        }
-    }
-    return out;
-}
-
-std::string unicode_upper(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t c = next_code_point(utf8, i);
-        if (c == 0x00DF) {
-            out += "SS";
-        } else {
-            append_utf8(out, upper_cp(c));
-        }
-    }
-    return out;
-}
 
 // --- kinds ----------------------------------------------------------------------
 
@@ -213,7 +75,7 @@ std::string extension_of_name(std::string_view name) {
     if (name == "..") return {};
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    return unicode_lower(name.substr(dot + 1));
+    return unicode::to_lower(name.substr(dot + 1));
 }
 
 std::string size_label_for(uint64_t n) {

@@ -85,12 +85,6 @@ using WriteDataFn = std::function<bool(std::string_view name, std::string_view b
 inline constexpr std::string_view kShelfFileName = "shelf.txt";
 inline constexpr uint64_t kSaveEveryTicks = 30;
 
-// Unicode simple case mapping for the scripts that occur in file names
-// (Latin, Greek, Cyrillic, Armenian, full-width Latin), with the full
-// mappings of U+0130 (lower) and U+00DF (upper), and the final sigma.
-std::string unicode_lower(std::string_view utf8);
-std::string unicode_upper(std::string_view utf8);
-
 }  // namespace halvane::shelf
 
 namespace halvane::shelf {

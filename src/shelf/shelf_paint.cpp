@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "text/case_map.h"
 #include "text/translate.h"
 #include "shelf/shelf_page.h"
 
@@ -124,7 +125,7 @@ void draw_file_card(PaintContext& ctx, const ShelfItem& item, float x, float y, 
         } else {
             draw_kind_glyph(Shapes{ctx, x + 52, y + 20, o, dx}, kind, colour);
         }
-        render::draw_text_line(ctx, FontSlot::Font11m, unicode_upper(item.extension), colour,
+        render::draw_text_line(ctx, FontSlot::Font11m, unicode::to_upper(item.extension), colour,
                                x + 41, y + 41, 38, 14, TextAlign::Centre, o, dx);
     }
 

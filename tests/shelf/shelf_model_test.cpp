@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/case_map.h"
 #include "text/translate.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_fakes.h"
@@ -54,7 +55,7 @@ TEST(ShelfModel, NamesAndExtensions) {
         EXPECT_EQ(name_of_path(c.path), c.name) << c.path;
         EXPECT_EQ(extension_of_name(name_of_path(c.path)), c.ext) << c.path;
     }
-    EXPECT_EQ(unicode_upper("straße.док"), "STRASSE.ДОК");
+    EXPECT_EQ(unicode::to_upper("straße.док"), "STRASSE.ДОК");
 }
 
 TEST(ShelfModel, MakeItemReadsMetadata) {
