@@ -179,6 +179,8 @@ public:
     bool on_press(PointF p, ShelfHost& host);
     void on_release(PointF p, ShelfHost& host);
     void on_right_click(PointF p, ShelfHost& host);
+    // delta in wheel units (120 a notch): scroll - 0.5 x delta, so a positive
+    // delta moves back toward the first card.
     void on_wheel(PointF p, float delta, ShelfHost& host);
     // Files of another program dragged over the panel.
     void on_drag_over(PointF p, ShelfHost& host);

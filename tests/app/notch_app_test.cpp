@@ -10,6 +10,8 @@
 #include "app/data_folder.h"
 #include "app/smoke_test.h"
 #include "render/recording_canvas.h"
+#include "render/tab_bar.h"
+#include "shelf/shelf_page.h"
 #include "support/fake_host.h"
 
 // Counts heap allocations while armed, to show that idle ticks allocate nothing.
@@ -214,6 +216,119 @@ TEST(NotchApp, PaintsTheOpenShelfWithItsBreadcrumb) {
     EXPECT_TRUE(breadcrumb);
     EXPECT_NE(canvas.find_text("a.txt"), nullptr);  // the group's member cards
     set_ui_english(false);
+}
+
+// The panel open and settled on the File Shelf with `count` cards; the
+// pointer stays over the panel.
+void open_shelf_with(Rig& rig, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) paths.push_back("card" + std::to_string(i) + ".txt");
+    rig.host.cursor = rig.px(270, 230);
+    rig.app->on_drop_files(paths);
+    rig.settle();
+    ASSERT_TRUE(rig.app->input_gated());
+    ASSERT_EQ(rig.app->state().current_tab, Tab::FileShelf);
+    ASSERT_EQ(rig.app->state().shelf.items.size(), size_t(count));
+}
+
+TEST(NotchApp, WheelScrollsTheShelfHalfAUnitPerWheelUnit) {
+    // Six cards: 252 DIP of strip lie beyond the view; 264 is the end.
+    const struct {
+        float start;
+        int delta;
+        bool horizontal;
+        float scroll;
+    } cases[] = {
+        {0, -120, false, 60},    // one notch toward the user moves on by 60
+        {60, 120, false, 0},     // one notch away moves back
+        {0, 120, false, 0},      // not before the first card
+        {240, -120, false, 264}, // not past the last
+        {0, 120, true, 60},      // tilting right moves on
+        {60, -120, true, 0},
+        {0, -30, false, 15},     // a fine-grained wheel
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        open_shelf_with(rig, 6);
+        rig.app->state().shelf.scroll = c.start;
+        const RectI r = rig.host.rect;
+        rig.app->on_wheel(PointF{float(r.left) + 270, float(r.top) + 120}, c.delta, c.horizontal);
+        EXPECT_FLOAT_EQ(rig.app->state().shelf.scroll, c.scroll)
+            << c.start << " " << c.delta << " " << c.horizontal;
+    }
+
+    // Five notches reach the last card; over the tab bar the wheel does nothing.
+    Rig rig;
+    open_shelf_with(rig, 6);
+    const RectI r = rig.host.rect;
+    rig.app->on_wheel(PointF{float(r.left) + 270, float(r.top) + 20}, -120, false);
+    EXPECT_FLOAT_EQ(rig.app->state().shelf.scroll, 0);
+    for (int i = 0; i < 5; ++i)
+        rig.app->on_wheel(PointF{float(r.left) + 270, float(r.top) + 120}, -120, false);
+    EXPECT_FLOAT_EQ(rig.app->state().shelf.scroll, 264);
+    const auto& shelf = rig.app->state().shelf;
+    EXPECT_LE(shelf::card_x(6, 5, shelf.scroll) + shelf::kCardWidth, shelf::kPageWidth);
+}
+
+TEST(NotchApp, AClickOnTheSettingsTabSelectsIt) {
+    AppConfig c;
+    c.tabs.visible |= tab_bit(Tab::Settings);
+    Rig rig(c);
+    rig.host.cursor = rig.px(100, 20);
+    rig.app->open_panel();
+    rig.settle();
+    ASSERT_TRUE(rig.app->state().tabs.is_visible(Tab::Settings));
+    const render::TabBarLayout bar = render::layout_tab_bar(rig.app->tab_bar_state());
+    const auto& slot = bar.slots[tab_id(Tab::Settings)];
+    const PointF settings = rig.px(slot.x + slot.width / 2, 20);
+
+    // Pressed on Settings, released elsewhere: nothing.
+    rig.app->on_left_down(settings);
+    rig.app->on_left_up(rig.px(slot.x - 30, 20));
+    EXPECT_NE(rig.app->state().current_tab, Tab::Settings);
+
+    rig.app->on_left_down(settings);
+    EXPECT_EQ(rig.app->state().pressed_element, 100 + int(tab_id(Tab::Settings)));
+    rig.app->on_left_up(settings);
+    EXPECT_EQ(rig.app->state().current_tab, Tab::Settings);
+    EXPECT_EQ(rig.app->state().tabs.selected, Tab::Settings);
+    EXPECT_EQ(rig.app->state().pressed_element, -1);
+}
+
+TEST(NotchApp, LeavingACardForTheTabBarRepaintsItsHover) {
+    Rig rig;
+    open_shelf_with(rig, 1);
+    const float x = shelf::card_x(1, 0, 0) + 60;
+    rig.app->on_mouse_move(rig.px(x, 130));
+    ASSERT_EQ(rig.app->state().shelf.hover_card, 0);
+    // A spot of the tab band with no tab or button under it.
+    const render::TabBarState bar = rig.app->tab_bar_state();
+    const float empty_x = render::layout_tab_bar(bar).strip_end + 20;
+    ASSERT_EQ(render::hit_test_tab_bar(bar, empty_x, 20), render::kHitNone);
+    const int before = rig.host.invalidations;
+    rig.app->on_mouse_move(rig.px(empty_x, 20));
+    EXPECT_EQ(rig.app->state().shelf.hover_card, -1);
+    EXPECT_GT(rig.host.invalidations, before);
+    // Moving on within the band changes nothing and paints nothing.
+    const int after = rig.host.invalidations;
+    rig.app->on_mouse_move(rig.px(empty_x + 2, 20));
+    EXPECT_EQ(rig.host.invalidations, after);
+}
+
+TEST(NotchApp, AFailedPlacementIsTriedAgain) {
+    Rig rig;
+    rig.host.fail_placements = true;
+    rig.app->open_panel();
+    rig.settle();
+    EXPECT_EQ(rig.host.rect, (RectI{860, 0, 1060, 36}));  // every attempt failed
+    rig.host.fail_placements = false;
+    const int attempts = rig.host.placements;
+    rig.app->request_placement();
+    EXPECT_EQ(rig.host.placements, attempts + 1);
+    EXPECT_EQ(rig.host.rect, (RectI{690, 0, 1230, 244}));
+    // Once it took effect the same placement is not sent again.
+    rig.app->request_placement();
+    EXPECT_EQ(rig.host.placements, attempts + 1);
 }
 
 // The self-test, run natively against the fake window.
