@@ -1,4 +1,7 @@
-// The shelf's view of the real file system.
+// The shelf's view of the file system where there is no Win32 (the native
+// test bed). Links are not followed, as on Windows: a link is described by
+// itself, with the directory flag of what it points at (a directory link
+// carries it on Windows) and no size.
 #include <filesystem>
 #include <system_error>
 
@@ -12,11 +15,14 @@ std::optional<FileMeta> read_file_meta(std::string_view utf8_path) {
     namespace fs = std::filesystem;
     const fs::path p = path_from_utf8(utf8_path);
     std::error_code ec;
-    // Links are followed: a link to a folder is shown as that folder, and a
-    // link whose target is gone counts as missing.
-    const fs::file_status st = fs::status(p, ec);
+    const fs::file_status st = fs::symlink_status(p, ec);
     if (ec || !fs::exists(st)) return std::nullopt;
     FileMeta m;
+    if (fs::is_symlink(st)) {
+        m.name_surrogate = true;
+        m.is_directory = fs::is_directory(p, ec);  // false when the target is gone
+        return m;
+    }
     m.is_directory = fs::is_directory(st);
     if (fs::is_regular_file(st)) {
         const uintmax_t size = fs::file_size(p, ec);
