@@ -131,6 +131,8 @@ bool same_path(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ascii_iequals(a, b);
 }
 
+std::string path_key(std::string_view path) { return ascii_lower(path); }
+
 bool storable_path(std::string_view path) {
     return !path.empty() && path.find_first_of("\t\r\n") == std::string_view::npos;
 }

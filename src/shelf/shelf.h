@@ -61,6 +61,9 @@ ShelfItem make_group(std::vector<ShelfItem> members);
 // Two paths are the same item when they have the same length and are equal
 // ignoring ASCII case.
 bool same_path(std::string_view a, std::string_view b);
+// The key on which same_path's equal paths meet (ASCII lower case), for
+// looking paths up in a hash set.
+std::string path_key(std::string_view path);
 
 // Paths that can be stored in shelf.txt: not empty, no TAB, CR or LF.
 bool storable_path(std::string_view path);

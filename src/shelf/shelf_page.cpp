@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 #include "text/translate.h"
 #include "base/text.h"
@@ -132,20 +133,40 @@ std::span<const ShelfItem> ShelfPage::shown() const {
     return items;
 }
 
+namespace {
+
+// Paths already on a card, by path_key: one look-up per dropped path, so a
+// large drop onto a large shelf stays linear.
+class PathSet {
+public:
+    void add(std::string_view path) {
+        if (!path.empty()) keys_.insert(path_key(path));
+    }
+    void add_all(std::span<const ShelfItem> items) {
+        keys_.reserve(keys_.size() + items.size());
+        for (const ShelfItem& it : items) add(it.path);
+    }
+    // False when the path was there already.
+    bool insert(std::string_view path) { return keys_.insert(path_key(path)).second; }
+
+private:
+    std::unordered_set<std::string> keys_;
+};
+
+}  // namespace
+
 size_t ShelfPage::add_paths(std::span<const std::string> paths, ShelfHost& host) {
     size_t added = 0;
     bool any = false;
-    auto member_of = [](const ShelfItem& g, std::string_view p) {
-        return std::any_of(g.members.begin(), g.members.end(),
-                           [&](const ShelfItem& m) { return same_path(m.path, p); });
-    };
+    PathSet known;
 
     if (open_group() != nullptr) {
         ShelfItem& group = items[folder_index];
+        known.add_all(group.members);
         for (const std::string& p : paths) {
             if (p.empty()) continue;
             any = true;
-            if (!storable_path(p) || member_of(group, p)) continue;
+            if (!storable_path(p) || !known.insert(p)) continue;
             group.members.push_back(make_item(p, meta_));
             ++added;
         }
@@ -165,28 +186,34 @@ size_t ShelfPage::add_paths(std::span<const std::string> paths, ShelfHost& host)
                 }
             }
         }
+        // The paths a new one must differ from: the target's own path or
+        // members, else every top-level item's.
+        if (target) {
+            const ShelfItem& t = items[*target];
+            if (t.is_group()) {
+                known.add_all(t.members);
+            } else {
+                known.add(t.path);  // a file dropped on its own card
+            }
+        } else {
+            known.add_all(items);
+        }
         for (const std::string& p : paths) {
             if (p.empty()) continue;
             any = true;
-            if (!storable_path(p)) continue;
+            if (!storable_path(p) || !known.insert(p)) continue;
             if (target) {
                 ShelfItem& t = items[*target];
                 if (t.is_group()) {
-                    if (member_of(t, p)) continue;
                     t.members.push_back(make_item(p, meta_));
                     t.size_label = group_label(t.members.size());
                 } else {
-                    if (same_path(t.path, p)) continue;  // a file dropped on its own card
                     std::vector<ShelfItem> members;
                     members.push_back(std::move(t));
                     members.push_back(make_item(p, meta_));
                     t = make_group(std::move(members));
                 }
             } else {
-                const bool known = std::any_of(items.begin(), items.end(), [&](const ShelfItem& it) {
-                    return same_path(it.path, p);
-                });
-                if (known) continue;
                 items.push_back(make_item(p, meta_));
             }
             ++added;
