@@ -585,15 +585,14 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     const float strip_end = render::layout_tab_bar(ps.tabs).strip_end;
-    painters.pages[size_t(tab_int(Tab::FileShelf))] =
-        [this, strip_end, &ps](render::PaintContext& ctx, float opacity, float dx) {
-            shelf::paint_shelf(ctx, s_.shelf, opacity, dx);
-            // The opened group's breadcrumb sits in the tab bar.
-            shelf::paint_shelf_breadcrumb(ctx, s_.shelf, strip_end, ps.tabs.panel_width,
-                                          s_.hover_target == render::kHitBreadcrumb,
-                                          s_.pressed_element == shelf::kPressedBreadcrumb,
-                                          opacity);
-        };
+    auto shelf_page = [this, strip_end, &ps](render::PaintContext& ctx, float opacity, float dx) {
+        shelf::paint_shelf(ctx, s_.shelf, opacity, dx);
+        // The opened group's breadcrumb sits in the tab bar.
+        shelf::paint_shelf_breadcrumb(ctx, s_.shelf, strip_end, ps.tabs.panel_width,
+                                      s_.hover_target == render::kHitBreadcrumb,
+                                      s_.pressed_element == shelf::kPressedBreadcrumb, opacity);
+    };
+    painters.pages[size_t(tab_int(Tab::FileShelf))] = render::PagePainter::of(shelf_page);
     render::paint_panel_frame(canvas, ps, painters);
 }
 

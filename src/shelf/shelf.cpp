@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "text/case_map.h"
+#include "text/translate.h"
 
 namespace halvane::shelf {
 
@@ -97,6 +98,49 @@ std::string group_label(size_t members) {
 }
 
 namespace {
+
+std::vector<std::string_view> code_points(std::string_view s) {
+    std::vector<std::string_view> out;
+    for (size_t i = 0; i < s.size();) {
+        const size_t start = i;
+        next_code_point(s, i);
+        out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string_view>& cps, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < cps.size(); ++i) out += cps[i];
+    return out;
+}
+
+// The Russian text of an interface text, whatever the current language.
+std::string_view russian(std::string_view english) {
+    for (const TextPair& p : translation_table())
+        if (p.english == english) return p.russian;
+    return english;
+}
+
+// A size label ("1.5 KB", "Folder", "--") as the Russian interface shows it.
+std::string russian_size_label(const std::string& label) {
+    if (label == "Folder") return std::string(russian("Folder"));
+    const size_t space = label.rfind(' ');
+    if (space == std::string::npos) return label;
+    const std::string_view unit = std::string_view(label).substr(space + 1);
+    static constexpr std::string_view kUnits[] = {"B", "KB", "MB", "GB"};
+    for (size_t i = 0; i < std::size(kUnits); ++i) {
+        if (unit == kUnits[i]) return label.substr(0, space + 1) + std::string(kSizeUnitsRussian[i]);
+    }
+    return label;
+}
+
+void set_card_texts(ShelfItem& item) {
+    item.title = shorten_name(item.name);
+    item.extension_label = unicode::to_upper(item.extension);
+    item.size_label_ru = russian_size_label(item.size_label);
+}
+
 ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m) {
     ShelfItem item;
     item.path = std::string(path);
@@ -110,9 +154,29 @@ ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m
     } else {
         item.size_label = size_label_for(m->size);
     }
+    set_card_texts(item);
     return item;
 }
+
 }  // namespace
+
+std::string shorten_name(std::string_view name) {
+    const std::vector<std::string_view> cps = code_points(name);
+    const size_t n = cps.size();
+    if (n <= 16) return std::string(name);
+    size_t dot = n;
+    for (size_t i = n; i-- > 0;) {
+        if (cps[i] == ".") {
+            dot = i;
+            break;
+        }
+    }
+    if (dot != n && dot != 0 && dot != n - 1) {
+        const size_t e = n - dot;  // the extension part, dot included
+        if (e < 12) return join(cps, 0, 13 - e) + "..." + join(cps, dot, n);
+    }
+    return join(cps, 0, 13) + "...";
+}
 
 ShelfItem make_item(std::string_view path, const MetadataFn& meta) {
     return item_from_meta(path, meta ? meta(path) : std::nullopt);
@@ -122,9 +186,17 @@ ShelfItem make_group(std::vector<ShelfItem> members) {
     ShelfItem g;
     g.name = "Folder";
     g.folder = true;
-    g.size_label = group_label(members.size());
     g.members = std::move(members);
+    g.title = shorten_name(g.name);
+    set_group_label(g);
     return g;
+}
+
+void set_group_label(ShelfItem& group) {
+    const size_t n = group.members.size();
+    group.size_label = group_label(n);
+    group.size_label_ru =
+        std::to_string(n) + " " + std::string(plural_form(n, "файл", "файла", "файлов"));
 }
 
 bool same_path(std::string_view a, std::string_view b) {

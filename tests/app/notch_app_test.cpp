@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <new>
 
 #include "app/data_folder.h"
 #include "app/smoke_test.h"
 #include "render/recording_canvas.h"
+#include "render/silhouette.h"
 #include "render/tab_bar.h"
 #include "shelf/shelf_page.h"
 #include "support/fake_host.h"
@@ -166,19 +168,108 @@ TEST(NotchApp, EscapeClosesThePanel) {
     EXPECT_FALSE(rig.app->state().panel_open);
 }
 
+// A data folder holding shelf.txt with one item that exists.
+struct StoredShelf {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "halvane-idle-test";
+    DataFolder data{root};
+    StoredShelf() {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        const std::filesystem::path item = root / "kept.txt";
+        std::ofstream(item) << "kept";
+        EXPECT_TRUE(data.write("shelf.txt", "F\t" + item.string() + "\n"));
+    }
+    ~StoredShelf() { std::filesystem::remove_all(root); }
+};
+
 TEST(NotchApp, IdleTicksNeitherPaintNorAllocate) {
-    Rig rig;
+    StoredShelf stored;
+    AppConfig c;
+    c.data = &stored.data;
+    Rig rig(c);
+    ASSERT_EQ(rig.app->state().shelf.items.size(), 1u);
     rig.settle(1);
     ASSERT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
     const int invalidations = rig.host.invalidations;
     const int placements = rig.host.placements;
     g_allocations = 0;
     g_count_allocations = true;
-    for (int i = 0; i < 20; ++i) rig.tick(0.1);
+    // Long enough to pass two of the shelf's save ticks.
+    for (uint64_t i = 0; i < 2 * shelf::kSaveEveryTicks; ++i) rig.tick(0.1);
     g_count_allocations = false;
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_EQ(rig.host.invalidations, invalidations);
     EXPECT_EQ(rig.host.placements, placements);
+}
+
+// A canvas that draws nothing and keeps nothing, so that counting the
+// allocations of a frame counts the painters' own.
+class NullCanvas final : public render::Canvas {
+public:
+    void fill_round_rect(const RectF&, float, render::Colour) override {}
+    void stroke_round_rect(const RectF&, float, float, render::Colour) override {}
+    void fill_ellipse(float, float, float, float, render::Colour) override {}
+    void stroke_ellipse(float, float, float, float, float, render::Colour) override {}
+    void stroke_bezier(PointF, PointF, PointF, PointF, float, render::Colour) override {}
+    void stroke_polyline(std::span<const PointF>, bool, float, render::Colour) override {}
+    void fill_polygon(std::span<const PointF>, render::Colour) override {}
+    void fill_ring_arc(float, float, float, float, float, float, render::Colour) override {}
+    bool draw_image_rounded(float, float, float, float, float) override { return false; }
+    void draw_cover_art(float, float, float, float, float) override {}
+    void draw_text(render::FontSlot, std::string_view, render::Colour, const RectF&,
+                   render::TextAlign, render::TextMode) override {}
+    void draw_icon(int, int, float, float, render::Colour) override {}
+    float text_width(render::FontSlot, std::string_view) override { return 0; }
+    float wrapped_text_height(render::FontSlot, std::string_view, float) override { return 0; }
+    void set_text_clip(const RectF&) override {}
+    void reset_text_clip() override {}
+};
+
+// Allocations of one warm frame: the paint and the silhouette over a frame
+// buffer that already exists.
+int frame_allocations(Rig& rig, std::vector<uint32_t>& pixels) {
+    NullCanvas canvas;
+    const RectI r = rig.host.rect;
+    pixels.assign(size_t(r.width()) * size_t(r.height()), 0xFF000000u);
+    const auto& s = rig.app->state();
+    auto frame = [&] {
+        rig.app->paint(canvas);
+        render::apply_silhouette(pixels.data(), r.width(), r.height(), r.width(),
+                                 s.anim.open.value, 0, s.dpi_scale);
+    };
+    frame();  // warm: caches filled
+    g_allocations = 0;
+    g_count_allocations = true;
+    frame();
+    g_count_allocations = false;
+    return g_allocations.load();
+}
+
+TEST(NotchApp, WarmFramesDoNotAllocate) {
+    for (const bool english : {true, false}) {
+        set_ui_english(english);
+        AppConfig c;
+        c.dpi_scale = 1.5;
+        Rig rig(c);
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(frame_allocations(rig, pixels), 0) << "collapsed";
+
+        rig.host.cursor = rig.px(270, 230);
+        rig.app->on_drop_files({"C:\\work\\quarterly-report-final.pdf", "C:\\work\\a.txt",
+                                "C:\\work\\b.png", "C:\\work\\c.mp3", "C:\\work\\d.zip",
+                                "C:\\work\\an-even-longer-file-name-without-extension"});
+        auto& shelf = rig.app->state().shelf;
+        shelf.group_items(2, 1);
+        rig.settle();
+        rig.app->on_mouse_move(rig.px(shelf::card_x(5, 0, 0) + 60, 130));
+        ASSERT_EQ(shelf.hover_card, 0);
+        EXPECT_EQ(frame_allocations(rig, pixels), 0) << "open shelf, english " << english;
+
+        shelf.open_folder(1);
+        ASSERT_NE(shelf.open_group(), nullptr);
+        EXPECT_EQ(frame_allocations(rig, pixels), 0) << "open group, english " << english;
+    }
+    set_ui_english(false);
 }
 
 TEST(NotchApp, WorkingSetTrimmedOnceAfterThreeIdleSeconds) {
