@@ -14,23 +14,24 @@ std::optional<FileMeta> read_file_meta(std::string_view utf8_path) {
     if (utf8_path.empty()) return std::nullopt;
     const std::u16string wide = utf8_to_utf16(utf8_path);
     std::wstring path(wide.begin(), wide.end());
+    // The directory entry itself (FindFirstFileW does not follow reparse
+    // points and gives their tag); a root has no entry of its own.
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    FileMeta m;
+    WIN32_FIND_DATAW found{};
+    const HANDLE h = FindFirstFileW(path.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        m.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        m.size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        m.name_surrogate = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                           IsReparseTagNameSurrogate(found.dwReserved0);
+        return m;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-
-    FileMeta m;
     m.is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     m.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        // The reparse tag comes with the directory entry; the entry is looked
-        // up without a trailing separator.
-        while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-        WIN32_FIND_DATAW found{};
-        const HANDLE h = FindFirstFileW(path.c_str(), &found);
-        if (h != INVALID_HANDLE_VALUE) {
-            FindClose(h);
-            m.name_surrogate = IsReparseTagNameSurrogate(found.dwReserved0) != 0;
-        }
-    }
     return m;
 }
 

@@ -28,8 +28,11 @@ TEST(ShelfFileMeta, ReadsTheEntryItself) {
 
     const std::wstring link = (dir / "link").wstring();
     const std::wstring target = (dir / "sub").wstring();
+    // Wine reports success without making the link; only a link that is
+    // there can be read.
     if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */)) {
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */) ||
+        GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
         fs::remove_all(dir);
         GTEST_SKIP() << "symbolic links cannot be made here";
     }
