@@ -22,7 +22,8 @@ public:
     // Paint now if anything is invalid.
     virtual void update_window() = 0;
     // Move and size the window: topmost, never activated. Device pixels.
-    virtual void place_window(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    // False when the window could not be placed.
+    virtual bool place_window(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Width of the primary screen in device pixels.
     virtual int32_t screen_width() = 0;
     // The window rectangle on the screen in device pixels.

@@ -149,8 +149,13 @@ void NotchApp::request_placement() {
     const notch::Placement p = notch::compute_placement(size, s_.dpi_scale, host_.screen_width());
     const std::array<int32_t, 4> key{p.x, p.y, p.width, p.height};
     if (last_placement_ && *last_placement_ == key) return;
-    last_placement_ = key;
-    host_.place_window(p.x, p.y, p.width, p.height);
+    // Only a placement that took effect is remembered, so a failed one is
+    // tried again by the next request.
+    if (host_.place_window(p.x, p.y, p.width, p.height)) {
+        last_placement_ = key;
+    } else {
+        last_placement_.reset();
+    }
 }
 
 // --- panel state -----------------------------------------------------------------
@@ -272,7 +277,7 @@ void NotchApp::update_hover(PointF dip) {
     if (dip.y < kTabBand) {
         s_.hover_target = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
         s_.hover_element = -1;
-        if (s_.current_tab == Tab::FileShelf) s_.shelf.clear_hover();
+        if (s_.current_tab == Tab::FileShelf && s_.shelf.clear_hover()) host_.invalidate();
     } else {
         s_.hover_target = -1;
         s_.hover_element = -1;
@@ -389,6 +394,10 @@ void NotchApp::on_left_up(PointF px) {
             s_.shelf.close_folder();
         } else if (hit == render::kHitHeaderButton && pressed == 110) {
             if (s_.current_tab == Tab::FileShelf) s_.shelf.clear();
+        } else if (hit >= 0 && hit < kTabCount && pressed == 100 + hit &&
+                   s_.tabs.is_visible(Tab(hit))) {
+            // A tab the tab drag does not take (Settings) is selected here.
+            select_tab(Tab(hit));
         }
         host_.invalidate();
         return;
@@ -411,9 +420,9 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     const PointF dip = to_dip(PointF{screen_px.x - float(r.left), screen_px.y - float(r.top)});
     if (!input_gated() || dip.y < kTabBand) return;
     if (s_.current_tab == Tab::FileShelf) {
-        s_.shelf.on_wheel(to_page(dip), float(delta) * (horizontal ? 1.0f : -1.0f) / 120.0f,
-                          *shelf_host_);
-        host_.invalidate();
+        // The strip moves half a unit per wheel unit: rolling the wheel toward
+        // the user or tilting it right moves on to later cards.
+        s_.shelf.on_wheel(to_page(dip), horizontal ? -float(delta) : float(delta), *shelf_host_);
     }
 }
 
@@ -567,15 +576,14 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     const float strip_end = render::layout_tab_bar(ps.tabs).strip_end;
-    painters.pages[tab_id(Tab::FileShelf)] =
-        [this, strip_end, &ps](render::PaintContext& ctx, float opacity, float dx) {
-            shelf::paint_shelf(ctx, s_.shelf, opacity, dx);
-            // The opened group's breadcrumb sits in the tab bar.
-            shelf::paint_shelf_breadcrumb(ctx, s_.shelf, strip_end, ps.tabs.panel_width,
-                                          s_.hover_target == render::kHitBreadcrumb,
-                                          s_.pressed_element == shelf::kPressedBreadcrumb,
-                                          opacity);
-        };
+    auto shelf_page = [this, strip_end, &ps](render::PaintContext& ctx, float opacity, float dx) {
+        shelf::paint_shelf(ctx, s_.shelf, opacity, dx);
+        // The opened group's breadcrumb sits in the tab bar.
+        shelf::paint_shelf_breadcrumb(ctx, s_.shelf, strip_end, ps.tabs.panel_width,
+                                      s_.hover_target == render::kHitBreadcrumb,
+                                      s_.pressed_element == shelf::kPressedBreadcrumb, opacity);
+    };
+    painters.pages[tab_id(Tab::FileShelf)] = render::PagePainter::of(shelf_page);
     render::paint_panel_frame(canvas, ps, painters);
 }
 

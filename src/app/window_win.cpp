@@ -249,8 +249,8 @@ void Win32Host::update_window() {
     render_frame(*w);
 }
 
-void Win32Host::place_window(int32_t x, int32_t y, int32_t width, int32_t height) {
-    SetWindowPos(hwnd_, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+bool Win32Host::place_window(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return SetWindowPos(hwnd_, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE) != FALSE;
 }
 
 int32_t Win32Host::screen_width() { return GetSystemMetrics(SM_CXSCREEN); }

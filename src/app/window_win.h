@@ -23,7 +23,7 @@ public:
 
     void invalidate() override;
     void update_window() override;
-    void place_window(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    bool place_window(int32_t x, int32_t y, int32_t width, int32_t height) override;
     int32_t screen_width() override;
     RectI window_rect() override;
     PointF cursor_in_window() override;

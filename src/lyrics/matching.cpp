@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "lyrics/unicode_text.h"
+#include "text/case_map.h"
 
 namespace halvane {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/case_map.h"  // to_lower for the matching rules
+
 namespace halvane::unicode {
 
 // White space as Unicode defines it (White_Space property): ASCII tab to
@@ -20,9 +22,5 @@ std::string_view trim(std::string_view s);
 // Splits on runs of white space and joins the pieces with single spaces
 // (which also trims).
 std::string collapse_space(std::string_view s);
-
-// Full Unicode lower-casing (U+0130 becomes "i" + U+0307; every other
-// mapping is one code point to one). Ill-formed bytes are copied as they are.
-std::string to_lower(std::string_view s);
 
 }  // namespace halvane::unicode

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "base/tabs.h"
@@ -53,11 +52,28 @@ struct PanelFrame {
     float collapsed_ease = 0;
 };
 
+// A function with a context pointer: setting up a frame's painters allocates
+// nothing. `of` wraps a callable object that outlives the frame.
+template <class... Args>
+struct PaintFn {
+    void (*fn)(void* context, Args... args) = nullptr;
+    void* context = nullptr;
+
+    explicit operator bool() const { return fn != nullptr; }
+    void operator()(Args... args) const { fn(context, args...); }
+
+    template <class F>
+    static PaintFn of(F& callable) {
+        return PaintFn{[](void* c, Args... args) { (*static_cast<F*>(c))(args...); },
+                       static_cast<void*>(&callable)};
+    }
+};
+
 // A page painter draws in page coordinates with content-level primitives,
 // passing its opacity and dx to each.
-using PagePainter = std::function<void(PaintContext&, float opacity, float dx)>;
+using PagePainter = PaintFn<PaintContext&, float /*opacity*/, float /*dx*/>;
 // The collapsed-notch steps (media line, lyrics line, focus timer, banner).
-using FrameStep = std::function<void(PaintContext&, const PanelFrame&)>;
+using FrameStep = PaintFn<PaintContext&, const PanelFrame&>;
 
 struct PanelPainters {
     std::array<PagePainter, kTabCount> pages;

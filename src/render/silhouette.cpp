@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 namespace halvane::render {
 
@@ -11,6 +10,9 @@ namespace {
 
 constexpr int kSamples = 8;
 constexpr double kEarRadius = 6;
+// Columns whose alphas are kept while rows repeat; the outline reaches past
+// them only at very high scales, where the rest is computed per row.
+constexpr int kCachedColumns = 256;
 
 // Inset of the outline from the frame's side at height y (device pixels).
 double inset_at(double y, double e, double r, double h) {
@@ -42,9 +44,15 @@ void apply_silhouette(uint32_t* pixels, int width, int height, int stride, doubl
     const int half = width / 2;
     std::array<double, kSamples> insets{};
     std::array<double, kSamples> previous{};
-    std::vector<uint8_t> alphas;  // per distance from the side; reused while rows repeat
-    alphas.reserve(64);
+    std::array<uint8_t, kCachedColumns> alphas{};  // per distance from the side
+    auto alpha_at = [&insets](int j) {
+        const double d = j + 1;
+        double sum = 0;
+        for (int k = 0; k < kSamples; ++k) sum += std::clamp(d - insets[k], 0.0, 1.0);
+        return static_cast<uint8_t>(std::lround(255 * sum / kSamples));
+    };
     int n = 0;
+    int cached = 0;
     for (int row = 0; row < height; ++row) {
         double max_inset = 0;
         for (int k = 0; k < kSamples; ++k) {
@@ -55,20 +63,14 @@ void apply_silhouette(uint32_t* pixels, int width, int height, int stride, doubl
         if (row == 0 || insets != previous) {
             previous = insets;
             n = std::min(half, static_cast<int>(std::ceil(max_inset + 1)));
-            alphas.resize(static_cast<size_t>(n));
-            for (int j = 0; j < n; ++j) {
-                const double d = j + 1;
-                double sum = 0;
-                for (int k = 0; k < kSamples; ++k) sum += std::clamp(d - insets[k], 0.0, 1.0);
-                alphas[static_cast<size_t>(j)] =
-                    static_cast<uint8_t>(std::lround(255 * sum / kSamples));
-            }
+            cached = std::min(n, kCachedColumns);
+            for (int j = 0; j < cached; ++j) alphas[static_cast<size_t>(j)] = alpha_at(j);
         }
         uint32_t* line = pixels + static_cast<size_t>(row) * static_cast<size_t>(stride);
         // Column j and its mirror width - 1 - j lie at the same distance
         // j + 1 from their side.
         for (int j = 0; j < n; ++j) {
-            const uint32_t a = alphas[static_cast<size_t>(j)];
+            const uint32_t a = j < cached ? alphas[static_cast<size_t>(j)] : alpha_at(j);
             for (uint32_t* p : {line + j, line + (width - 1 - j)}) {
                 const uint32_t v = *p;
                 const uint32_t red = ((v >> 16) & 0xFF) * a / 255;

@@ -5,147 +5,10 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "text/case_map.h"
+#include "text/translate.h"
 
 namespace halvane::shelf {
-
-// --- case mapping -------------------------------------------------------------
-
-namespace {
-
-// Ranges where capital and small letters alternate (capital first when
-// upper_even, i.e. capital on the even code point).
-struct AltRange {
-    char32_t first;
-    char32_t last;
-    bool upper_even;
-};
-constexpr std::array<AltRange, 12> kAlternating{{
-    {0x0100, 0x012F, true},
-    {0x0132, 0x0137, true},
-    {0x0139, 0x0148, false},
-    {0x014A, 0x0177, true},
-    {0x0179, 0x017E, false},
-    {0x0460, 0x0481, true},
-    {0x048A, 0x04BF, true},
-    {0x04C1, 0x04CE, false},
-    {0x04D0, 0x052F, true},
-    {0x1E00, 0x1E95, true},
-    {0x1EA0, 0x1EFF, true},
-    {0x2C80, 0x2CE3, true},  // Coptic
-}};
-
-// Ranges whose small letters sit at a fixed distance after the capitals.
-struct ShiftRange {
-    char32_t first;  // first capital
-    char32_t last;   // last capital
-    char32_t shift;
-};
-constexpr std::array<ShiftRange, 10> kShifted{{
-    {U'A', U'Z', 0x20},
-    {0x00C0, 0x00D6, 0x20},
-    {0x00D8, 0x00DE, 0x20},
-    {0x0391, 0x03A1, 0x20},
-    {0x03A3, 0x03AB, 0x20},
-    {0x0400, 0x040F, 0x50},
-    {0x0410, 0x042F, 0x20},
-    {0x0531, 0x0556, 0x30},
-    {0x10A0, 0x10C5, 0x1C60},  // Georgian Asomtavruli -> Nuskhuri
-    {0xFF21, 0xFF3A, 0x20},
-}};
-
-// Single pairs (capital, small).
-constexpr std::array<std::pair<char32_t, char32_t>, 9> kPairs{{
-    {0x0178, 0x00FF},
-    {0x0386, 0x03AC},
-    {0x0388, 0x03AD},
-    {0x0389, 0x03AE},
-    {0x038A, 0x03AF},
-    {0x038C, 0x03CC},
-    {0x038E, 0x03CD},
-    {0x038F, 0x03CE},
-    {0x04C0, 0x04CF},
-}};
-
-char32_t lower_cp(char32_t c) {
-    for (const auto& r : kShifted)
-        if (c >= r.first && c <= r.last) return c + r.shift;
-    for (const auto& r : kAlternating) {
-        if (c >= r.first && c <= r.last) {
-            const bool even = (c % 2) == 0;
-            return even == r.upper_even ? c + 1 : c;
-        }
-    }
-    for (const auto& [u, l] : kPairs)
-        if (c == u) return l;
-    if (c == 0x1E9E) return 0x00DF;  // capital sharp s
-    return c;
-}
-
-char32_t upper_cp(char32_t c) {
-    for (const auto& r : kShifted)
-        if (c >= r.first + r.shift && c <= r.last + r.shift) return c - r.shift;
-    for (const auto& r : kAlternating) {
-        if (c >= r.first && c <= r.last) {
-            const bool even = (c % 2) == 0;
-            return even == r.upper_even ? c : c - 1;
-        }
-    }
-    for (const auto& [u, l] : kPairs)
-        if (c == l) return u;
-    switch (c) {
-        case 0x00B5: return 0x039C;  // micro sign
-        case 0x0131: return U'I';    // dotless i
-        case 0x017F: return U'S';    // long s
-        case 0x03C2: return 0x03A3;  // final sigma
-        default: return c;
-    }
-}
-
-bool is_cased(char32_t c) { return lower_cp(c) != c || upper_cp(c) != c || c == 0x00DF; }
-
-std::vector<char32_t> decode_all(std::string_view s) {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) out.push_back(next_code_point(s, i));
-    return out;
-}
-
-}  // namespace
-
-std::string unicode_lower(std::string_view utf8) {
-    const std::vector<char32_t> cps = decode_all(utf8);
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < cps.size(); ++i) {
-        const char32_t c = cps[i];
-        if (c == 0x0130) {  // capital I with dot: i + combining dot above
-            out += 'i';
-            append_utf8(out, 0x0307);
-        } else if (c == 0x03A3) {
-            // Final sigma: after a cased letter and not before one.
-            const bool after = i > 0 && is_cased(cps[i - 1]);
-            const bool before = i + 1 < cps.size() && is_cased(cps[i + 1]);
-            append_utf8(out, after && !before ? 0x03C2 : 0x03C3);
-        } else {
-            append_utf8(out, lower_cp(c));
-        }
-    }
-    return out;
-}
-
-std::string unicode_upper(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t c = next_code_point(utf8, i);
-        if (c == 0x00DF) {
-            out += "SS";
-        } else {
-            append_utf8(out, upper_cp(c));
-        }
-    }
-    return out;
-}
 
 // --- kinds ----------------------------------------------------------------------
 
@@ -213,7 +76,7 @@ std::string extension_of_name(std::string_view name) {
     if (name == "..") return {};
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    return unicode_lower(name.substr(dot + 1));
+    return unicode::to_lower(name.substr(dot + 1));
 }
 
 std::string size_label_for(uint64_t n) {
@@ -235,6 +98,49 @@ std::string group_label(size_t members) {
 }
 
 namespace {
+
+std::vector<std::string_view> code_points(std::string_view s) {
+    std::vector<std::string_view> out;
+    for (size_t i = 0; i < s.size();) {
+        const size_t start = i;
+        next_code_point(s, i);
+        out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string_view>& cps, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < cps.size(); ++i) out += cps[i];
+    return out;
+}
+
+// The Russian text of an interface text, whatever the current language.
+std::string_view russian(std::string_view english) {
+    for (const TextPair& p : translation_table())
+        if (p.english == english) return p.russian;
+    return english;
+}
+
+// A size label ("1.5 KB", "Folder", "--") as the Russian interface shows it.
+std::string russian_size_label(const std::string& label) {
+    if (label == "Folder") return std::string(russian("Folder"));
+    const size_t space = label.rfind(' ');
+    if (space == std::string::npos) return label;
+    const std::string_view unit = std::string_view(label).substr(space + 1);
+    static constexpr std::string_view kUnits[] = {"B", "KB", "MB", "GB"};
+    for (size_t i = 0; i < std::size(kUnits); ++i) {
+        if (unit == kUnits[i]) return label.substr(0, space + 1) + std::string(kSizeUnitsRussian[i]);
+    }
+    return label;
+}
+
+void set_card_texts(ShelfItem& item) {
+    item.title = shorten_name(item.name);
+    item.extension_label = unicode::to_upper(item.extension);
+    item.size_label_ru = russian_size_label(item.size_label);
+}
+
 ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m) {
     ShelfItem item;
     item.path = std::string(path);
@@ -248,9 +154,29 @@ ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m
     } else {
         item.size_label = size_label_for(m->size);
     }
+    set_card_texts(item);
     return item;
 }
+
 }  // namespace
+
+std::string shorten_name(std::string_view name) {
+    const std::vector<std::string_view> cps = code_points(name);
+    const size_t n = cps.size();
+    if (n <= 16) return std::string(name);
+    size_t dot = n;
+    for (size_t i = n; i-- > 0;) {
+        if (cps[i] == ".") {
+            dot = i;
+            break;
+        }
+    }
+    if (dot != n && dot != 0 && dot != n - 1) {
+        const size_t e = n - dot;  // the extension part, dot included
+        if (e < 12) return join(cps, 0, 13 - e) + "..." + join(cps, dot, n);
+    }
+    return join(cps, 0, 13) + "...";
+}
 
 ShelfItem make_item(std::string_view path, const MetadataFn& meta) {
     return item_from_meta(path, meta ? meta(path) : std::nullopt);
@@ -260,14 +186,24 @@ ShelfItem make_group(std::vector<ShelfItem> members) {
     ShelfItem g;
     g.name = "Folder";
     g.folder = true;
-    g.size_label = group_label(members.size());
     g.members = std::move(members);
+    g.title = shorten_name(g.name);
+    set_group_label(g);
     return g;
+}
+
+void set_group_label(ShelfItem& group) {
+    const size_t n = group.members.size();
+    group.size_label = group_label(n);
+    group.size_label_ru =
+        std::to_string(n) + " " + std::string(plural_form(n, "файл", "файла", "файлов"));
 }
 
 bool same_path(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ascii_iequals(a, b);
 }
+
+std::string path_key(std::string_view path) { return ascii_lower(path); }
 
 bool storable_path(std::string_view path) {
     return !path.empty() && path.find_first_of("\t\r\n") == std::string_view::npos;

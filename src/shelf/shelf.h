@@ -25,6 +25,10 @@ struct ShelfItem {
     std::string size_label;  // "1.5 KB", "Folder", "--", or "2 items" for a group
     bool folder = false;     // a directory or a group
     std::vector<ShelfItem> members;
+    // The card's texts, made with the item so that painting allocates nothing.
+    std::string title;            // the name as shown: shorten_name(name)
+    std::string extension_label;  // the extension in upper case
+    std::string size_label_ru;    // the size label as the Russian interface shows it
 
     bool is_group() const { return !members.empty(); }
     friend bool operator==(const ShelfItem&, const ShelfItem&) = default;
@@ -54,13 +58,21 @@ std::string extension_of_name(std::string_view name);
 std::string size_label_for(uint64_t bytes);
 std::string group_label(size_t members);
 
+// A name as shown on a card: at most 16 characters, keeping a short extension.
+std::string shorten_name(std::string_view name);
+
 ShelfItem make_item(std::string_view path, const MetadataFn& meta);
 // A group "Folder" of the given (plain) items.
 ShelfItem make_group(std::vector<ShelfItem> members);
+// Labels a group by its member count (after members came or went).
+void set_group_label(ShelfItem& group);
 
 // Two paths are the same item when they have the same length and are equal
 // ignoring ASCII case.
 bool same_path(std::string_view a, std::string_view b);
+// The key on which same_path's equal paths meet (ASCII lower case), for
+// looking paths up in a hash set.
+std::string path_key(std::string_view path);
 
 // Paths that can be stored in shelf.txt: not empty, no TAB, CR or LF.
 bool storable_path(std::string_view path);
@@ -84,12 +96,6 @@ using WriteDataFn = std::function<bool(std::string_view name, std::string_view b
 
 inline constexpr std::string_view kShelfFileName = "shelf.txt";
 inline constexpr uint64_t kSaveEveryTicks = 30;
-
-// Unicode simple case mapping for the scripts that occur in file names
-// (Latin, Greek, Cyrillic, Armenian, full-width Latin), with the full
-// mappings of U+0130 (lower) and U+00DF (upper), and the final sigma.
-std::string unicode_lower(std::string_view utf8);
-std::string unicode_upper(std::string_view utf8);
 
 }  // namespace halvane::shelf
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 #include "text/translate.h"
 #include "base/text.h"
@@ -46,61 +47,8 @@ CardHit hit_card(size_t count, float scroll, PointF p) {
     return {};
 }
 
-namespace {
-
-std::vector<std::string_view> code_points(std::string_view s) {
-    std::vector<std::string_view> out;
-    for (size_t i = 0; i < s.size();) {
-        const size_t start = i;
-        next_code_point(s, i);
-        out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-
-std::string join(const std::vector<std::string_view>& cps, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i < to && i < cps.size(); ++i) out += cps[i];
-    return out;
-}
-
-}  // namespace
-
-std::string shorten_name(std::string_view name) {
-    const std::vector<std::string_view> cps = code_points(name);
-    const size_t n = cps.size();
-    if (n <= 16) return std::string(name);
-    size_t dot = n;
-    for (size_t i = n; i-- > 0;) {
-        if (cps[i] == ".") {
-            dot = i;
-            break;
-        }
-    }
-    if (dot != n && dot != 0 && dot != n - 1) {
-        const size_t e = n - dot;  // the extension part, dot included
-        if (e < 12) return join(cps, 0, 13 - e) + "..." + join(cps, dot, n);
-    }
-    return join(cps, 0, 13) + "...";
-}
-
-std::string card_subtitle(const ShelfItem& item) {
-    if (ui_is_english()) return item.size_label;
-    if (item.is_group()) {
-        const size_t n = item.members.size();
-        return std::to_string(n) + " " + std::string(plural_form(n, "файл", "файла", "файлов"));
-    }
-    if (item.size_label == "Folder") return std::string(translate("Folder"));
-    const size_t space = item.size_label.rfind(' ');
-    if (space == std::string::npos) return item.size_label;
-    const std::string_view unit = std::string_view(item.size_label).substr(space + 1);
-    std::string_view ru;
-    if (unit == "B") ru = "Б";
-    else if (unit == "KB") ru = "КБ";
-    else if (unit == "MB") ru = "МБ";
-    else if (unit == "GB") ru = "ГБ";
-    else return item.size_label;
-    return item.size_label.substr(0, space + 1) + std::string(ru);
+std::string_view card_subtitle(const ShelfItem& item) {
+    return ui_is_english() ? item.size_label : item.size_label_ru;
 }
 
 RectF thumbnail_rect(uint32_t width, uint32_t height, float x, float y) {
@@ -126,24 +74,44 @@ std::span<const ShelfItem> ShelfPage::shown() const {
     return items;
 }
 
+namespace {
+
+// Paths already on a card, by path_key: one look-up per dropped path, so a
+// large drop onto a large shelf stays linear.
+class PathSet {
+public:
+    void add(std::string_view path) {
+        if (!path.empty()) keys_.insert(path_key(path));
+    }
+    void add_all(std::span<const ShelfItem> items) {
+        keys_.reserve(keys_.size() + items.size());
+        for (const ShelfItem& it : items) add(it.path);
+    }
+    // False when the path was there already.
+    bool insert(std::string_view path) { return keys_.insert(path_key(path)).second; }
+
+private:
+    std::unordered_set<std::string> keys_;
+};
+
+}  // namespace
+
 size_t ShelfPage::add_paths(std::span<const std::string> paths, ShelfHost& host) {
     size_t added = 0;
     bool any = false;
-    auto member_of = [](const ShelfItem& g, std::string_view p) {
-        return std::any_of(g.members.begin(), g.members.end(),
-                           [&](const ShelfItem& m) { return same_path(m.path, p); });
-    };
+    PathSet known;
 
     if (open_group() != nullptr) {
         ShelfItem& group = items[folder_index];
+        known.add_all(group.members);
         for (const std::string& p : paths) {
             if (p.empty()) continue;
             any = true;
-            if (!storable_path(p) || member_of(group, p)) continue;
+            if (!storable_path(p) || !known.insert(p)) continue;
             group.members.push_back(make_item(p, meta_));
             ++added;
         }
-        group.size_label = group_label(group.members.size());
+        set_group_label(group);
     } else {
         // Dropped onto a card?
         std::optional<size_t> target;
@@ -159,28 +127,34 @@ size_t ShelfPage::add_paths(std::span<const std::string> paths, ShelfHost& host)
                 }
             }
         }
+        // The paths a new one must differ from: the target's own path or
+        // members, else every top-level item's.
+        if (target) {
+            const ShelfItem& t = items[*target];
+            if (t.is_group()) {
+                known.add_all(t.members);
+            } else {
+                known.add(t.path);  // a file dropped on its own card
+            }
+        } else {
+            known.add_all(items);
+        }
         for (const std::string& p : paths) {
             if (p.empty()) continue;
             any = true;
-            if (!storable_path(p)) continue;
+            if (!storable_path(p) || !known.insert(p)) continue;
             if (target) {
                 ShelfItem& t = items[*target];
                 if (t.is_group()) {
-                    if (member_of(t, p)) continue;
                     t.members.push_back(make_item(p, meta_));
-                    t.size_label = group_label(t.members.size());
+                    set_group_label(t);
                 } else {
-                    if (same_path(t.path, p)) continue;  // a file dropped on its own card
                     std::vector<ShelfItem> members;
                     members.push_back(std::move(t));
                     members.push_back(make_item(p, meta_));
                     t = make_group(std::move(members));
                 }
             } else {
-                const bool known = std::any_of(items.begin(), items.end(), [&](const ShelfItem& it) {
-                    return same_path(it.path, p);
-                });
-                if (known) continue;
                 items.push_back(make_item(p, meta_));
             }
             ++added;
@@ -197,7 +171,7 @@ void ShelfPage::group_items(size_t from, size_t to) {
     const size_t n = items.size();
     if (from == to || from >= n || to >= n) return;
     ShelfItem moved = std::move(items[from]);
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(from));
+    items.erase(from);
     if (from < to) --to;
     ShelfItem& t = items[to];
     if (t.is_group()) {
@@ -206,10 +180,10 @@ void ShelfPage::group_items(size_t from, size_t to) {
         } else {
             t.members.push_back(std::move(moved));
         }
-        t.size_label = group_label(t.members.size());
+        set_group_label(t);
     } else if (moved.is_group()) {
         moved.members.insert(moved.members.begin(), std::move(t));
-        moved.size_label = group_label(moved.members.size());
+        set_group_label(moved);
         t = std::move(moved);
     } else {
         std::vector<ShelfItem> members;
@@ -228,7 +202,7 @@ void ShelfPage::remove_member(size_t group, size_t member) {
     if (!g.is_group() || member >= g.members.size()) return;
     g.members.erase(g.members.begin() + static_cast<std::ptrdiff_t>(member));
     if (g.members.size() >= 2) {
-        g.size_label = group_label(g.members.size());
+        set_group_label(g);
         hover_card = -1;
         hover_badge = -1;
         return;
@@ -237,14 +211,14 @@ void ShelfPage::remove_member(size_t group, size_t member) {
         ShelfItem last = std::move(g.members.front());
         g = std::move(last);
     } else {
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(group));
+        items.erase(group);
     }
     close_folder();
 }
 
 void ShelfPage::remove_item(size_t index) {
     if (index >= items.size()) return;
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    items.erase(index);
     if (folder_open) {
         if (folder_index == index) {
             folder_open = false;
@@ -289,14 +263,21 @@ void ShelfPage::load(const ReadDataFn& read) {
     const std::optional<std::string> text = read ? read(kShelfFileName) : std::nullopt;
     items = text ? parse_shelf(*text, meta_) : std::vector<ShelfItem>{};
     saved_text = format_shelf(items);
+    saved_revision_ = items.revision();
 }
 
 bool ShelfPage::save_tick(uint64_t tick, const WriteDataFn& write) {
     if (tick % kSaveEveryTicks != 0 || !write) return false;
+    const uint64_t revision = items.revision();
+    if (revision == saved_revision_) return false;  // nothing touched since
     std::string text = format_shelf(items);
-    if (text == saved_text) return false;
+    if (text == saved_text) {
+        saved_revision_ = revision;
+        return false;
+    }
     if (!write(kShelfFileName, text)) return false;  // stays unsaved: retried next time
     saved_text = std::move(text);
+    saved_revision_ = revision;
     return true;
 }
 

@@ -56,11 +56,9 @@ struct CardHit {
 };
 CardHit hit_card(size_t count, float scroll, PointF p);
 
-// A name as shown on a card: at most 16 characters, keeping a short extension.
-std::string shorten_name(std::string_view name);
-
-// The text under a card's name, in the interface language.
-std::string card_subtitle(const ShelfItem& item);
+// The text under a card's name, in the interface language (valid while the
+// item lives).
+std::string_view card_subtitle(const ShelfItem& item);
 
 // --- host -----------------------------------------------------------------------
 
@@ -115,12 +113,55 @@ struct CardThumbnail {
 // centred in (x + 12, y + 10, 96, 48). Zero-sized images give an empty box.
 RectF thumbnail_rect(uint32_t width, uint32_t height, float x, float y);
 
+// The top-level items. Every change goes through here and is counted, so the
+// periodic save sees at once that nothing changed since it last wrote.
+// Mutable access to an item counts as a change.
+class ShelfItems {
+public:
+    using const_iterator = std::vector<ShelfItem>::const_iterator;
+
+    ShelfItems& operator=(std::vector<ShelfItem> items) {
+        items_ = std::move(items);
+        ++revision_;
+        return *this;
+    }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const ShelfItem& operator[](size_t i) const { return items_[i]; }
+    ShelfItem& operator[](size_t i) {
+        ++revision_;
+        return items_[i];
+    }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    void push_back(ShelfItem item) {
+        items_.push_back(std::move(item));
+        ++revision_;
+    }
+    void erase(size_t index) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+        ++revision_;
+    }
+    void clear() {
+        items_.clear();
+        ++revision_;
+    }
+    operator std::span<const ShelfItem>() const { return items_; }
+    operator const std::vector<ShelfItem>&() const { return items_; }
+    // Counts every change.
+    uint64_t revision() const { return revision_; }
+
+private:
+    std::vector<ShelfItem> items_;
+    uint64_t revision_ = 0;
+};
+
 class ShelfPage {
 public:
     explicit ShelfPage(MetadataFn meta = read_file_meta) : meta_(std::move(meta)) {}
 
     // --- the model (owned here, read by the painters and the tab bar) ---
-    std::vector<ShelfItem> items;
+    ShelfItems items;
 
     // --- view state ---
     bool folder_open = false;  // FolderView
@@ -174,6 +215,8 @@ public:
     bool on_press(PointF p, ShelfHost& host);
     void on_release(PointF p, ShelfHost& host);
     void on_right_click(PointF p, ShelfHost& host);
+    // delta in wheel units (120 a notch): scroll - 0.5 x delta, so a positive
+    // delta moves back toward the first card.
     void on_wheel(PointF p, float delta, ShelfHost& host);
     // Files of another program dragged over the panel.
     void on_drag_over(PointF p, ShelfHost& host);
@@ -196,6 +239,7 @@ private:
     void clamp_scroll();
 
     MetadataFn meta_;
+    uint64_t saved_revision_ = 0;  // items.revision() when saved_text was last right
 };
 
 // --- painting -------------------------------------------------------------------

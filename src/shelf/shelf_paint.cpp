@@ -125,11 +125,11 @@ void draw_file_card(PaintContext& ctx, const ShelfItem& item, float x, float y, 
         } else {
             draw_kind_glyph(Shapes{ctx, x + 52, y + 20, o, dx}, kind, colour);
         }
-        render::draw_text_line(ctx, FontSlot::Font11m, unicode_upper(item.extension), colour,
+        render::draw_text_line(ctx, FontSlot::Font11m, item.extension_label, colour,
                                x + 41, y + 41, 38, 14, TextAlign::Centre, o, dx);
     }
 
-    render::draw_text_line(ctx, FontSlot::Font12, shorten_name(item.name), render::TextPrimary,
+    render::draw_text_line(ctx, FontSlot::Font12, item.title, render::TextPrimary,
                            x + 4, y + 66, 112, 18, TextAlign::Centre, o, dx);
     render::draw_text_line(ctx, FontSlot::Font11m, card_subtitle(item), render::TextSecondary,
                            x + 4, y + 85, 112, 16, TextAlign::Centre, o, dx);
@@ -202,10 +202,17 @@ void paint_shelf_breadcrumb(PaintContext& ctx, const ShelfPage& page, float tab_
     } else if (hovered) {
         render::fill_round_rect(ctx, r.x, r.y, r.w, r.h, radius, render::ControlFill, o, 0);
     }
-    std::string text = "\u2039  ";
-    text += translate("Shelf");
-    text += "  /  ";
-    text += translate("Folder");
+    // Composed in place: the frame allocates nothing.
+    std::array<char, 128> buffer{};
+    size_t used = 0;
+    for (const std::string_view part :
+         {std::string_view("\u2039  "), translate("Shelf"), std::string_view("  /  "),
+          translate("Folder")}) {
+        const size_t n = std::min(part.size(), buffer.size() - used);
+        std::copy_n(part.data(), n, buffer.data() + used);
+        used += n;
+    }
+    const std::string_view text(buffer.data(), used);
     render::draw_text_line(ctx, FontSlot::Font12, text,
                            hovered ? render::TextPrimary : render::TextSecondary, r.x, 12, r.w, 20,
                            TextAlign::Centre, o, 0);

@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <new>
 
 #include "app/data_folder.h"
 #include "app/smoke_test.h"
 #include "render/recording_canvas.h"
+#include "render/silhouette.h"
+#include "render/tab_bar.h"
+#include "shelf/shelf_page.h"
 #include "support/fake_host.h"
 
 // Counts heap allocations while armed, to show that idle ticks allocate nothing.
@@ -164,19 +168,108 @@ TEST(NotchApp, EscapeClosesThePanel) {
     EXPECT_FALSE(rig.app->state().panel_open);
 }
 
+// A data folder holding shelf.txt with one item that exists.
+struct StoredShelf {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "halvane-idle-test";
+    DataFolder data{root};
+    StoredShelf() {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        const std::filesystem::path item = root / "kept.txt";
+        std::ofstream(item) << "kept";
+        EXPECT_TRUE(data.write("shelf.txt", "F\t" + item.string() + "\n"));
+    }
+    ~StoredShelf() { std::filesystem::remove_all(root); }
+};
+
 TEST(NotchApp, IdleTicksNeitherPaintNorAllocate) {
-    Rig rig;
+    StoredShelf stored;
+    AppConfig c;
+    c.data = &stored.data;
+    Rig rig(c);
+    ASSERT_EQ(rig.app->state().shelf.items.size(), 1u);
     rig.settle(1);
     ASSERT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
     const int invalidations = rig.host.invalidations;
     const int placements = rig.host.placements;
     g_allocations = 0;
     g_count_allocations = true;
-    for (int i = 0; i < 20; ++i) rig.tick(0.1);
+    // Long enough to pass two of the shelf's save ticks.
+    for (uint64_t i = 0; i < 2 * shelf::kSaveEveryTicks; ++i) rig.tick(0.1);
     g_count_allocations = false;
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_EQ(rig.host.invalidations, invalidations);
     EXPECT_EQ(rig.host.placements, placements);
+}
+
+// A canvas that draws nothing and keeps nothing, so that counting the
+// allocations of a frame counts the painters' own.
+class NullCanvas final : public render::Canvas {
+public:
+    void fill_round_rect(const RectF&, float, render::Colour) override {}
+    void stroke_round_rect(const RectF&, float, float, render::Colour) override {}
+    void fill_ellipse(float, float, float, float, render::Colour) override {}
+    void stroke_ellipse(float, float, float, float, float, render::Colour) override {}
+    void stroke_bezier(PointF, PointF, PointF, PointF, float, render::Colour) override {}
+    void stroke_polyline(std::span<const PointF>, bool, float, render::Colour) override {}
+    void fill_polygon(std::span<const PointF>, render::Colour) override {}
+    void fill_ring_arc(float, float, float, float, float, float, render::Colour) override {}
+    bool draw_image_rounded(float, float, float, float, float) override { return false; }
+    void draw_cover_art(float, float, float, float, float) override {}
+    void draw_text(render::FontSlot, std::string_view, render::Colour, const RectF&,
+                   render::TextAlign, render::TextMode) override {}
+    void draw_icon(int, int, float, float, render::Colour) override {}
+    float text_width(render::FontSlot, std::string_view) override { return 0; }
+    float wrapped_text_height(render::FontSlot, std::string_view, float) override { return 0; }
+    void set_text_clip(const RectF&) override {}
+    void reset_text_clip() override {}
+};
+
+// Allocations of one warm frame: the paint and the silhouette over a frame
+// buffer that already exists.
+int frame_allocations(Rig& rig, std::vector<uint32_t>& pixels) {
+    NullCanvas canvas;
+    const RectI r = rig.host.rect;
+    pixels.assign(size_t(r.width()) * size_t(r.height()), 0xFF000000u);
+    const auto& s = rig.app->state();
+    auto frame = [&] {
+        rig.app->paint(canvas);
+        render::apply_silhouette(pixels.data(), r.width(), r.height(), r.width(),
+                                 s.anim.open.value, 0, s.dpi_scale);
+    };
+    frame();  // warm: caches filled
+    g_allocations = 0;
+    g_count_allocations = true;
+    frame();
+    g_count_allocations = false;
+    return g_allocations.load();
+}
+
+TEST(NotchApp, WarmFramesDoNotAllocate) {
+    for (const bool english : {true, false}) {
+        set_ui_english(english);
+        AppConfig c;
+        c.dpi_scale = 1.5;
+        Rig rig(c);
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(frame_allocations(rig, pixels), 0) << "collapsed";
+
+        rig.host.cursor = rig.px(270, 230);
+        rig.app->on_drop_files({"C:\\work\\quarterly-report-final.pdf", "C:\\work\\a.txt",
+                                "C:\\work\\b.png", "C:\\work\\c.mp3", "C:\\work\\d.zip",
+                                "C:\\work\\an-even-longer-file-name-without-extension"});
+        auto& shelf = rig.app->state().shelf;
+        shelf.group_items(2, 1);
+        rig.settle();
+        rig.app->on_mouse_move(rig.px(shelf::card_x(5, 0, 0) + 60, 130));
+        ASSERT_EQ(shelf.hover_card, 0);
+        EXPECT_EQ(frame_allocations(rig, pixels), 0) << "open shelf, english " << english;
+
+        shelf.open_folder(1);
+        ASSERT_NE(shelf.open_group(), nullptr);
+        EXPECT_EQ(frame_allocations(rig, pixels), 0) << "open group, english " << english;
+    }
+    set_ui_english(false);
 }
 
 TEST(NotchApp, WorkingSetTrimmedOnceAfterThreeIdleSeconds) {
@@ -257,6 +350,119 @@ TEST(NotchApp, BreadcrumbTakesClicksWhereItIsPainted) {
     rig.app->on_left_up(rig.px(centre.x, centre.y));
     EXPECT_FALSE(shelf.folder_open);
     set_ui_english(false);
+}
+
+// The panel open and settled on the File Shelf with `count` cards; the
+// pointer stays over the panel.
+void open_shelf_with(Rig& rig, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) paths.push_back("card" + std::to_string(i) + ".txt");
+    rig.host.cursor = rig.px(270, 230);
+    rig.app->on_drop_files(paths);
+    rig.settle();
+    ASSERT_TRUE(rig.app->input_gated());
+    ASSERT_EQ(rig.app->state().current_tab, Tab::FileShelf);
+    ASSERT_EQ(rig.app->state().shelf.items.size(), size_t(count));
+}
+
+TEST(NotchApp, WheelScrollsTheShelfHalfAUnitPerWheelUnit) {
+    // Six cards: 252 DIP of strip lie beyond the view; 264 is the end.
+    const struct {
+        float start;
+        int delta;
+        bool horizontal;
+        float scroll;
+    } cases[] = {
+        {0, -120, false, 60},    // one notch toward the user moves on by 60
+        {60, 120, false, 0},     // one notch away moves back
+        {0, 120, false, 0},      // not before the first card
+        {240, -120, false, 264}, // not past the last
+        {0, 120, true, 60},      // tilting right moves on
+        {60, -120, true, 0},
+        {0, -30, false, 15},     // a fine-grained wheel
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        open_shelf_with(rig, 6);
+        rig.app->state().shelf.scroll = c.start;
+        const RectI r = rig.host.rect;
+        rig.app->on_wheel(PointF{float(r.left) + 270, float(r.top) + 120}, c.delta, c.horizontal);
+        EXPECT_FLOAT_EQ(rig.app->state().shelf.scroll, c.scroll)
+            << c.start << " " << c.delta << " " << c.horizontal;
+    }
+
+    // Five notches reach the last card; over the tab bar the wheel does nothing.
+    Rig rig;
+    open_shelf_with(rig, 6);
+    const RectI r = rig.host.rect;
+    rig.app->on_wheel(PointF{float(r.left) + 270, float(r.top) + 20}, -120, false);
+    EXPECT_FLOAT_EQ(rig.app->state().shelf.scroll, 0);
+    for (int i = 0; i < 5; ++i)
+        rig.app->on_wheel(PointF{float(r.left) + 270, float(r.top) + 120}, -120, false);
+    EXPECT_FLOAT_EQ(rig.app->state().shelf.scroll, 264);
+    const auto& shelf = rig.app->state().shelf;
+    EXPECT_LE(shelf::card_x(6, 5, shelf.scroll) + shelf::kCardWidth, shelf::kPageWidth);
+}
+
+TEST(NotchApp, AClickOnTheSettingsTabSelectsIt) {
+    AppConfig c;
+    c.tabs.visible |= tab_bit(Tab::Settings);
+    Rig rig(c);
+    rig.host.cursor = rig.px(100, 20);
+    rig.app->open_panel();
+    rig.settle();
+    ASSERT_TRUE(rig.app->state().tabs.is_visible(Tab::Settings));
+    const render::TabBarLayout bar = render::layout_tab_bar(rig.app->tab_bar_state());
+    const auto& slot = bar.slots[tab_id(Tab::Settings)];
+    const PointF settings = rig.px(slot.x + slot.width / 2, 20);
+
+    // Pressed on Settings, released elsewhere: nothing.
+    rig.app->on_left_down(settings);
+    rig.app->on_left_up(rig.px(slot.x - 30, 20));
+    EXPECT_NE(rig.app->state().current_tab, Tab::Settings);
+
+    rig.app->on_left_down(settings);
+    EXPECT_EQ(rig.app->state().pressed_element, 100 + int(tab_id(Tab::Settings)));
+    rig.app->on_left_up(settings);
+    EXPECT_EQ(rig.app->state().current_tab, Tab::Settings);
+    EXPECT_EQ(rig.app->state().tabs.selected, Tab::Settings);
+    EXPECT_EQ(rig.app->state().pressed_element, -1);
+}
+
+TEST(NotchApp, LeavingACardForTheTabBarRepaintsItsHover) {
+    Rig rig;
+    open_shelf_with(rig, 1);
+    const float x = shelf::card_x(1, 0, 0) + 60;
+    rig.app->on_mouse_move(rig.px(x, 130));
+    ASSERT_EQ(rig.app->state().shelf.hover_card, 0);
+    // A spot of the tab band with no tab or button under it.
+    const render::TabBarState bar = rig.app->tab_bar_state();
+    const float empty_x = render::layout_tab_bar(bar).strip_end + 20;
+    ASSERT_EQ(render::hit_test_tab_bar(bar, empty_x, 20), render::kHitNone);
+    const int before = rig.host.invalidations;
+    rig.app->on_mouse_move(rig.px(empty_x, 20));
+    EXPECT_EQ(rig.app->state().shelf.hover_card, -1);
+    EXPECT_GT(rig.host.invalidations, before);
+    // Moving on within the band changes nothing and paints nothing.
+    const int after = rig.host.invalidations;
+    rig.app->on_mouse_move(rig.px(empty_x + 2, 20));
+    EXPECT_EQ(rig.host.invalidations, after);
+}
+
+TEST(NotchApp, AFailedPlacementIsTriedAgain) {
+    Rig rig;
+    rig.host.fail_placements = true;
+    rig.app->open_panel();
+    rig.settle();
+    EXPECT_EQ(rig.host.rect, (RectI{860, 0, 1060, 36}));  // every attempt failed
+    rig.host.fail_placements = false;
+    const int attempts = rig.host.placements;
+    rig.app->request_placement();
+    EXPECT_EQ(rig.host.placements, attempts + 1);
+    EXPECT_EQ(rig.host.rect, (RectI{690, 0, 1230, 244}));
+    // Once it took effect the same placement is not sent again.
+    rig.app->request_placement();
+    EXPECT_EQ(rig.host.placements, attempts + 1);
 }
 
 // The self-test, run natively against the fake window.

@@ -331,19 +331,30 @@ TEST(PanelFrame, DispatchesPagesAndCollapsedStepsInOrder) {
     st.tabs.current_tab = st.tabs.switch_from = st.tabs.switch_to = Tab::Calendar;
     st.tabs.visible = 0x1C3;
     std::vector<std::string> calls;
+    struct PageRecorder {
+        std::vector<std::string>* calls;
+        int tab;
+        void operator()(PaintContext& ctx, float opacity, float dx) const {
+            calls->push_back("page" + std::to_string(tab) + " " + std::to_string(opacity) + " " +
+                             std::to_string(dx) + " " + std::to_string(ctx.content_slide));
+        }
+    };
+    std::array<PageRecorder, kTabCount> recorders{};
     PanelPainters p;
     for (int tab = 0; tab < kTabCount; ++tab) {
-        p.pages[tab] = [&calls, tab](PaintContext& ctx, float opacity, float dx) {
-            calls.push_back("page" + std::to_string(tab) + " " + std::to_string(opacity) + " " +
-                            std::to_string(dx) + " " + std::to_string(ctx.content_slide));
-        };
+        recorders[tab] = PageRecorder{&calls, tab};
+        p.pages[tab] = PagePainter::of(recorders[tab]);
     }
-    p.collapsed_media = [&](PaintContext&, const PanelFrame&) { calls.push_back("media"); };
-    p.collapsed_lyric = [&](PaintContext&, const PanelFrame&) { calls.push_back("lyric"); };
-    p.collapsed_timer = [&](PaintContext&, const PanelFrame&) { calls.push_back("timer"); };
-    p.banner = [&](PaintContext&, const PanelFrame& f) {
+    auto media = [&](PaintContext&, const PanelFrame&) { calls.push_back("media"); };
+    auto lyric = [&](PaintContext&, const PanelFrame&) { calls.push_back("lyric"); };
+    auto timer = [&](PaintContext&, const PanelFrame&) { calls.push_back("timer"); };
+    auto banner = [&](PaintContext&, const PanelFrame& f) {
         calls.push_back("banner " + std::to_string(f.panel_width));
     };
+    p.collapsed_media = FrameStep::of(media);
+    p.collapsed_lyric = FrameStep::of(lyric);
+    p.collapsed_timer = FrameStep::of(timer);
+    p.banner = FrameStep::of(banner);
     const PanelFrame f = paint_panel_frame(canvas, st, p);
     EXPECT_EQ(f.panel_width, 540);
     const std::vector<std::string> expected{"page1 1.000000 50.000000 0.000000", "media", "lyric",
@@ -361,7 +372,8 @@ TEST(PanelFrame, CollapsedNotchShowsOnlyTheClock) {
     st.clock_24h = false;
     int pages = 0;
     PanelPainters p;
-    for (auto& page : p.pages) page = [&](PaintContext&, float, float) { ++pages; };
+    auto count_page = [&](PaintContext&, float, float) { ++pages; };
+    for (auto& page : p.pages) page = PagePainter::of(count_page);
     paint_panel_frame(canvas, st, p);
     EXPECT_EQ(pages, 0);
     ASSERT_EQ(canvas.ops.size(), 1u);

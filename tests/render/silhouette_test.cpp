@@ -26,6 +26,31 @@ TEST(Silhouette, BottomRadiusFollowsOpenAndBanner) {
     EXPECT_DOUBLE_EQ(silhouette_bottom_radius(1, 1), 26);
 }
 
+// At a very high scale the bottom corners reach past the columns whose
+// alphas are kept between rows; those columns are still cut, mirrored and
+// without a seam.
+TEST(Silhouette, WideCornersAtVeryHighScales) {
+    Frame f(800, 800);
+    apply_silhouette(f.px.data(), f.w, f.h, f.stride, 1, 0, 10.0);  // ears 60, corners 260
+    const int last = f.h - 1;
+    uint32_t previous = 0;
+    int first_opaque = -1;
+    for (int x = 0; x < f.w / 2; ++x) {
+        const uint32_t a = f.alpha(x, last);
+        ASSERT_EQ(a, f.alpha(f.w - 1 - x, last)) << x;
+        if (a == 0x7F) break;  // beyond the edge columns
+        EXPECT_GE(a, previous) << x;
+        previous = a;
+        if (a == 255 && first_opaque < 0) first_opaque = x;
+    }
+    // The bottom row's samples meet the outline between about 297 and 315
+    // pixels in: past column 256.
+    EXPECT_EQ(f.alpha(296, last), 0u);
+    EXPECT_GT(f.alpha(300, last), 0u);
+    EXPECT_GE(first_opaque, 314);
+    EXPECT_LE(first_opaque, 316);
+}
+
 TEST(Silhouette, CollapsedNotchEarsAndCorners) {
     Frame f(200, 36);
     apply_silhouette(f.px.data(), f.w, f.h, f.stride, 0, 0, 1.0);

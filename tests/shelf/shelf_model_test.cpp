@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/case_map.h"
 #include "text/translate.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_fakes.h"
@@ -54,7 +55,7 @@ TEST(ShelfModel, NamesAndExtensions) {
         EXPECT_EQ(name_of_path(c.path), c.name) << c.path;
         EXPECT_EQ(extension_of_name(name_of_path(c.path)), c.ext) << c.path;
     }
-    EXPECT_EQ(unicode_upper("straße.док"), "STRASSE.ДОК");
+    EXPECT_EQ(unicode::to_upper("straße.док"), "STRASSE.ДОК");
 }
 
 TEST(ShelfModel, MakeItemReadsMetadata) {
@@ -233,6 +234,43 @@ TEST(ShelfModel, RealFileSystemMetadata) {
     EXPECT_TRUE(sub.folder);
     EXPECT_EQ(make_item(base + "missing", read_file_meta).size_label, "--");
     EXPECT_FALSE(read_file_meta(""));
+    fs::remove_all(dir);
+}
+
+// Links are described by themselves: a link to a folder is no folder card,
+// and a link whose target is gone is still there.
+TEST(ShelfModel, RealFileSystemLinksAreNotFollowed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "halvane-shelf-links";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "target");
+    std::error_code ec;
+    fs::create_directory_symlink(dir / "target", dir / "dir-link", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fs::create_symlink(dir / "gone.txt", dir / "dangling", ec);
+    ASSERT_FALSE(ec);
+    const std::string base = dir.string() + "/";
+
+    const std::optional<FileMeta> link = read_file_meta(base + "dir-link");
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->name_surrogate);
+    EXPECT_TRUE(link->is_directory);
+    const ShelfItem card = make_item(base + "dir-link", read_file_meta);
+    EXPECT_FALSE(card.folder);
+    EXPECT_EQ(card.size_label, "0 B");
+
+    const std::optional<FileMeta> dangling = read_file_meta(base + "dangling");
+    ASSERT_TRUE(dangling);
+    EXPECT_TRUE(dangling->name_surrogate);
+    EXPECT_FALSE(dangling->is_directory);
+    // Kept when the shelf is loaded again.
+    const auto items = parse_shelf("F\t" + base + "dangling\n", read_file_meta);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].size_label, "0 B");
+
+    const std::optional<FileMeta> plain = read_file_meta(base + "target");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->name_surrogate);
     fs::remove_all(dir);
 }
 

@@ -103,6 +103,28 @@ TEST_F(ShelfPageTest, AppendsAndSkipsAsciiCaseDuplicates) {
     EXPECT_EQ(page.items.size(), 2u);
 }
 
+// A drop of thousands of paths, half of them repeats in another ASCII case:
+// one card per path, one metadata look-up per new path; letters outside ASCII
+// keep their case.
+TEST(ShelfPage, LargeDropKeepsOneCardPerPath) {
+    int lookups = 0;
+    ShelfPage page([&](std::string_view) {
+        ++lookups;
+        return std::optional<FileMeta>(FileMeta{false, false, 1});
+    });
+    FakeHost host;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3000; ++i) {
+        paths.push_back("C:\\drop\\file-" + std::to_string(i) + ".txt");
+        paths.push_back("c:\\DROP\\FILE-" + std::to_string(i) + ".TXT");
+    }
+    EXPECT_EQ(page.add_paths(paths, host), 3000u);
+    EXPECT_EQ(page.add_paths(paths, host), 0u);
+    EXPECT_EQ(page.items.size(), 3000u);
+    EXPECT_EQ(lookups, 3000);
+    EXPECT_EQ(page.add_paths(std::vector<std::string>{"C:\\drop\\É.txt", "C:\\drop\\é.txt"}, host), 2u);
+}
+
 TEST_F(ShelfPageTest, DropOntoCardMakesGroup) {
     add({"C:\\b.txt"});
     page.external_target = 0;

@@ -24,7 +24,8 @@ public:
     PointF cursor{-100, -100};  // window device pixels
     int invalidations = 0;
     int updates = 0;
-    int placements = 0;
+    int placements = 0;  // attempts, failed ones included
+    bool fail_placements = false;
     int captures = 0;
     int releases = 0;
     int trims = 0;
@@ -36,9 +37,11 @@ public:
 
     void invalidate() override { ++invalidations; }
     void update_window() override { ++updates; }
-    void place_window(int32_t x, int32_t y, int32_t w, int32_t h) override {
+    bool place_window(int32_t x, int32_t y, int32_t w, int32_t h) override {
         ++placements;
+        if (fail_placements) return false;
         rect = RectI{x, y, x + w, y + h};
+        return true;
     }
     int32_t screen_width() override { return screen; }
     RectI window_rect() override { return rect; }
