@@ -21,21 +21,18 @@ namespace {
 // How many side files of one data file are looked at before giving up.
 constexpr unsigned kMaxSideFiles = 1000;
 
-// Copies the file to the first free side-file name; false when no copy was
-// made. copy_file with no options refuses to replace an existing file.
+// Copies the file's bytes to the first side-file name not yet taken; false
+// when no copy was made (the file cannot be read, or nothing can be written).
+// Names that exist are skipped, so an earlier side file is never replaced.
 bool keep_side_copy(const std::filesystem::path& folder, std::string_view file_name) {
-    const std::filesystem::path source = folder / path_from_utf8(file_name);
+    const std::optional<std::string> bytes = read_file_bytes(folder / path_from_utf8(file_name));
+    if (!bytes) return false;
     for (unsigned n = 1; n <= kMaxSideFiles; ++n) {
         const std::filesystem::path side =
             folder / path_from_utf8(DataFolder::side_file_name(file_name, n));
         std::error_code ec;
         if (std::filesystem::exists(side, ec) || ec) continue;
-        if (std::filesystem::copy_file(source, side, std::filesystem::copy_options::none, ec)) {
-            return true;
-        }
-        // Taken in the meantime: try the next name. Anything else (the source
-        // cannot be read): no copy.
-        if (!std::filesystem::exists(side, ec)) return false;
+        return write_file_atomic(side, *bytes);
     }
     return false;
 }
