@@ -44,7 +44,9 @@ class PacerWaitWin : public ::testing::TestWithParam<bool> {};
 TEST_P(PacerWaitWin, ASteadyLengthWaitRunsItsTime) {
     Parker parker;
     PacerWait wait(parker, GetParam());
-    if (!GetParam()) EXPECT_FALSE(wait.high_resolution());
+    if (!GetParam()) {
+        EXPECT_FALSE(wait.high_resolution());
+    }
     RecordProperty("high_resolution", wait.high_resolution() ? "yes" : "no");
     wait.set_precise(true);
     EXPECT_EQ(wait.holds_timer_period(), !wait.high_resolution());
