@@ -56,24 +56,30 @@ void BM_BlendPanelText(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendPanelText);
 
-// A steady frame: a run already in a cache of 150 entries.
+// A steady frame: a run already in a cache of 150 entries, and in one of 384
+// (just under the size that empties it), where every look-up of a tick used
+// to walk the whole map for old entries.
 void BM_TextCacheHit(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
     TextCache cache;
     cache.set_tick(10);
     auto render = [](int32_t, int32_t, std::vector<uint8_t>&) {};
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < entries; ++i) {
         std::u16string t = u"Track title number ";
         t += static_cast<char16_t>(u'A' + i % 26);
         t += static_cast<char16_t>(u'a' + i / 26);
         cache.get(0x1234, 0x8825, 300, 30, t, render);
     }
+    cache.set_tick(11);  // the next frame
     const std::u16string probe = u"Track title number Mb";
     for (auto _ : state) {
         const auto& e = cache.get(0x1234, 0x8825, 300, 30, probe, render);
         benchmark::DoNotOptimize(&e);
     }
-    if (cache.misses() != 150) state.SkipWithError("the probe was not a hit");
+    if (cache.misses() != static_cast<uint64_t>(entries) || cache.size() != size_t(entries)) {
+        state.SkipWithError("the probe was not a hit");
+    }
 }
-BENCHMARK(BM_TextCacheHit);
+BENCHMARK(BM_TextCacheHit)->Arg(150)->Arg(384);
 
 }  // namespace

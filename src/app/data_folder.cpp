@@ -1,12 +1,51 @@
 #include "app/data_folder.h"
 
+#include <mutex>
+#include <set>
+#include <system_error>
+
 #include "base/file_io.h"
 #include "base/text.h"
 
 namespace halvane {
 
-DataFolder::DataFolder(std::optional<std::filesystem::path> appdata) {
+// Data files are read and written from the UI thread and from workers, so the
+// record of files that did not load has a lock of its own.
+struct DataFolder::Unloaded {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> names;
+};
+
+namespace {
+
+// How many side files of one data file are looked at before giving up.
+constexpr unsigned kMaxSideFiles = 1000;
+
+// Copies the file's bytes to the first side-file name not yet taken; false
+// when no copy was made (the file cannot be read, or nothing can be written).
+// Names that exist are skipped, so an earlier side file is never replaced.
+bool keep_side_copy(const std::filesystem::path& folder, std::string_view file_name) {
+    const std::optional<std::string> bytes = read_file_bytes(folder / path_from_utf8(file_name));
+    if (!bytes) return false;
+    for (unsigned n = 1; n <= kMaxSideFiles; ++n) {
+        const std::filesystem::path side =
+            folder / path_from_utf8(DataFolder::side_file_name(file_name, n));
+        std::error_code ec;
+        if (std::filesystem::exists(side, ec) || ec) continue;
+        return write_file_atomic(side, *bytes);
+    }
+    return false;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::optional<std::filesystem::path> appdata)
+    : unloaded_(std::make_shared<Unloaded>()) {
     if (appdata && !appdata->empty()) root_ = *appdata / path_from_utf8(kDataFolderName);
+}
+
+std::string DataFolder::side_file_name(std::string_view file_name, unsigned n) {
+    return std::string(file_name) + ".unloaded-" + std::to_string(n);
 }
 
 DataFolder DataFolder::from_environment() { return DataFolder(env_path("APPDATA")); }
@@ -20,7 +59,19 @@ std::optional<std::string> DataFolder::read(std::string_view file_name) const {
     const auto p = path(file_name);
     if (!p) return std::nullopt;
     auto bytes = read_file_bytes(*p);
-    if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
+    bool loaded = bytes && is_valid_utf8(*bytes);
+    std::error_code ec;
+    const bool exists = loaded || std::filesystem::exists(*p, ec) || ec;
+    {
+        std::lock_guard lock(unloaded_->mutex);
+        const auto it = unloaded_->names.find(file_name);
+        if (exists && !loaded) {
+            if (it == unloaded_->names.end()) unloaded_->names.emplace(file_name);
+        } else if (it != unloaded_->names.end()) {
+            unloaded_->names.erase(it);
+        }
+    }
+    if (!loaded) return std::nullopt;
     return bytes;
 }
 
@@ -28,6 +79,16 @@ bool DataFolder::write(std::string_view file_name, std::string_view bytes) const
     const auto p = path(file_name);
     if (!p) return false;
     make_directories(*root_);
+    // Held across the copy and the write, so that no other writer can replace
+    // the file between the two.
+    std::lock_guard lock(unloaded_->mutex);
+    const auto it = unloaded_->names.find(file_name);
+    if (it != unloaded_->names.end()) {
+        std::error_code ec;
+        const bool gone = !std::filesystem::exists(*p, ec) && !ec;
+        if (!gone && !keep_side_copy(*root_, file_name)) return false;
+        unloaded_->names.erase(it);
+    }
     return write_file_atomic(*p, bytes);
 }
 

@@ -3,6 +3,7 @@
 // writes of the small data files kept there.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,13 +27,30 @@ public:
     std::optional<std::filesystem::path> path(std::string_view file_name) const;
     // Whole file as UTF-8 text; nullopt when there is no folder, the file is
     // missing or unreadable, or it is not valid UTF-8.
+    //
+    // A file that exists but did not load (locked, unreadable, not UTF-8) is
+    // remembered: its owner carries on with defaults, and the first write()
+    // over it keeps the user's bytes first (see write()).
     std::optional<std::string> read(std::string_view file_name) const;
     // Creates the folder (errors ignored), then replaces the file atomically.
     // Returns whether the new contents are in place.
+    //
+    // Over a file that exists and did not load, the old bytes are first copied
+    // to a new side file next to it (side_file_name(), the first number not
+    // yet taken; an earlier side file is never replaced). When that copy cannot
+    // be made (the file is still locked, say), nothing is written and false is
+    // returned, so that a later save tries again.
     bool write(std::string_view file_name, std::string_view bytes) const;
 
+    // "settings.txt" with n = 1 gives "settings.txt.unloaded-1".
+    static std::string side_file_name(std::string_view file_name, unsigned n);
+
 private:
+    struct Unloaded;
+
     std::optional<std::filesystem::path> root_;
+    // Names of the files that exist but did not load; shared by copies.
+    std::shared_ptr<Unloaded> unloaded_;
 };
 
 // The process's data folder, resolved from the environment on first use.

@@ -26,7 +26,9 @@ std::optional<TabOrder> parse_tab_order(std::string_view value) {
         const size_t comma = value.find(',', pos);
         const std::string_view item =
             value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
-        const std::optional<uint32_t> id = parse_u32(item);
+        // Ids are plain digits; only `tabs` and `last_tab` take a leading "+".
+        const std::optional<uint32_t> id =
+            !item.empty() && item.front() == '+' ? std::nullopt : parse_u32(item);
         if (!id || *id >= static_cast<uint32_t>(kTabCount)) break;
         const Tab tab = static_cast<Tab>(*id);
         if ((seen & tab_bit(tab)) != 0 || count == order.size()) break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace halvane {
 
@@ -29,20 +30,32 @@ bool IdleTrimCounter::on_tick(PaceMode mode, bool panel_open) {
     return count_ == 30;
 }
 
-void Parker::park_for(double seconds) {
+bool Parker::park_for(double seconds) {
     std::unique_lock lock(mutex_);
     if (seconds > 0) {
         cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return token_; });
     }
-    token_ = false;
+    return std::exchange(token_, false);
 }
 
 void Parker::unpark() {
     {
         std::lock_guard lock(mutex_);
         token_ = true;
+        if (hook_ != nullptr) hook_(hook_context_);
     }
     cv_.notify_one();
+}
+
+bool Parker::take_token() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(token_, false);
+}
+
+void Parker::set_wake_hook(WakeHook hook, void* context) {
+    std::lock_guard lock(mutex_);
+    hook_ = hook;
+    hook_context_ = context;
 }
 
 bool wake_for_input(PacerShared& shared) {
@@ -75,6 +88,12 @@ void run_frame_pacer(PacerPlatform& platform, PacerShared& shared, uint64_t max_
     double interval = frame_interval(platform.refresh_rate());
     double previous = platform.now();
     uint64_t ticks = 0;
+    bool precise = false;
+    auto set_precise = [&](bool on) {
+        if (on == precise) return;
+        precise = on;
+        platform.set_precise_waits(on);
+    };
 
     // Sleeps until `deadline`; with `watch`, stops early when the mode leaves
     // `watched` or the pacer is stopped. Returns false when the mode changed.
@@ -93,10 +112,16 @@ void run_frame_pacer(PacerPlatform& platform, PacerShared& shared, uint64_t max_
             interval = frame_interval(platform.refresh_rate());
             rate_read_at = platform.now();
         }
-        switch (load_mode(shared)) {
+        const PaceMode mode = load_mode(shared);
+        set_precise(mode != PaceMode::Idle);
+        switch (mode) {
             case PaceMode::Animating: {
+                // A flush that returns at once (no compositor wait: always
+                // under Wine, and on Windows whenever DWM does not block) must
+                // not pace the ticks: only the flush's own duration tells.
+                const double flush_start = platform.now();
                 const bool ok = platform.dwm_flush();
-                if (!ok || platform.now() - previous < kMinFlushGap) {
+                if (!ok || platform.now() - flush_start < kMinFlushGap) {
                     sleep_until(previous + interval, false, PaceMode::Animating);
                 }
                 break;
@@ -110,6 +135,7 @@ void run_frame_pacer(PacerPlatform& platform, PacerShared& shared, uint64_t max_
             case PaceMode::Idle:
                 if (!sleep_until(previous + kIdleInterval, true, PaceMode::Idle)) {
                     // Woken by input: finish this frame at the steady pace.
+                    set_precise(true);
                     sleep_until(previous + interval, false, PaceMode::Steady);
                 }
                 break;
@@ -119,6 +145,7 @@ void run_frame_pacer(PacerPlatform& platform, PacerShared& shared, uint64_t max_
         platform.send_tick();
         if (max_ticks != 0 && ++ticks >= max_ticks) break;
     }
+    set_precise(false);
 }
 
 }  // namespace halvane

@@ -40,16 +40,33 @@ private:
 };
 
 // A wait that the UI thread can end early.
+//
+// An unpark leaves a token that the next wait consumes, so an unpark that
+// comes before the wait is not lost. A platform that waits on something other
+// than this class's condition variable (a kernel event next to a timer, say)
+// installs a wake hook: unpark() calls it, under the parker's lock, after
+// setting the token.
 class Parker {
 public:
-    // Waits up to `seconds`; returns early when unparked.
-    void park_for(double seconds);
+    using WakeHook = void (*)(void* context);
+
+    // Waits up to `seconds`; returns early when unparked. True when an unpark
+    // (now or earlier) ended the wait.
+    bool park_for(double seconds);
     void unpark();
+
+    // Takes the token left by an unpark; true when there was one.
+    bool take_token();
+    // Installs (or with nullptr removes) the hook; once this returns, an
+    // earlier hook is no longer called.
+    void set_wake_hook(WakeHook hook, void* context);
 
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool token_ = false;
+    WakeHook hook_ = nullptr;
+    void* hook_context_ = nullptr;
 };
 
 // The pacer's view of the platform.
@@ -64,6 +81,11 @@ public:
     virtual int refresh_rate() = 0;
     // A parkable sleep of at most `seconds`.
     virtual void sleep(double seconds) = 0;
+    // Whether the coming sleeps must end close to their deadlines (every mode
+    // but Idle) or may be as coarse as the system timer likes (Idle, which
+    // also lets the machine keep its slow default timer). The loop calls it
+    // only on a change and always leaves it off when it returns.
+    virtual void set_precise_waits(bool on) = 0;
     // Delivers one tick synchronously.
     virtual void send_tick() = 0;
 };

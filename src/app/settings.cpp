@@ -40,6 +40,13 @@ constexpr std::array<NumberKey, 3> kNumbers{{
     {"long_minutes", &Settings::long_minutes},
 }};
 
+// The shortcut's two numbers are plain digits: unlike the timer lengths, the
+// format gives them no leading "+".
+std::optional<uint32_t> parse_digits(std::string_view s) {
+    if (!s.empty() && s.front() == '+') return std::nullopt;
+    return parse_u32(s);
+}
+
 void apply_hotkey(Settings& s, std::string_view value) {
     if (value == "off") {
         s.snip_hotkey_enabled = false;
@@ -47,8 +54,8 @@ void apply_hotkey(Settings& s, std::string_view value) {
     }
     const size_t comma = value.find(',');
     if (comma == std::string_view::npos) return;
-    const auto mods = parse_u32(value.substr(0, comma));
-    const auto key = parse_u32(value.substr(comma + 1));
+    const auto mods = parse_digits(value.substr(0, comma));
+    const auto key = parse_digits(value.substr(comma + 1));
     if (!mods || !key) return;
     if (!is_allowed_hotkey_key(*key) || !is_allowed_hotkey_modifiers(*mods)) return;
     s.snip_hotkey_enabled = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/frame_pacer_win.h"
 #include "app/messages.h"
 #include "app/process_win.h"
 #include "base/fatal.h"
@@ -61,52 +62,6 @@ void paint(NotchWindow& w) {
     w.host->frame_pending = false;
     render_frame(w);
     EndPaint(w.hwnd, &ps);
-}
-
-class Win32PacerPlatform final : public PacerPlatform {
-public:
-    Win32PacerPlatform(HWND hwnd, Parker& parker, HRESULT(WINAPI* flush)())
-        : hwnd_(hwnd), parker_(parker), flush_(flush) {
-        QueryPerformanceFrequency(&freq_);
-    }
-    double now() override {
-        LARGE_INTEGER t;
-        QueryPerformanceCounter(&t);
-        return double(t.QuadPart) / double(freq_.QuadPart);
-    }
-    bool dwm_flush() override { return SUCCEEDED(flush_()); }
-    int refresh_rate() override {
-        HDC dc = GetDC(nullptr);
-        const int rate = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
-        if (dc) ReleaseDC(nullptr, dc);
-        return rate;
-    }
-    void sleep(double seconds) override { parker_.park_for(seconds); }
-    void send_tick() override { SendMessageW(hwnd_, WM_APP_TICK, 0, 0); }
-
-private:
-    HWND hwnd_;
-    Parker& parker_;
-    HRESULT(WINAPI* flush_)();
-    LARGE_INTEGER freq_{};
-};
-
-struct PacerStart {
-    HWND hwnd;
-    std::shared_ptr<PacerShared> shared;
-};
-
-DWORD WINAPI pacer_main(void* param) {
-    std::unique_ptr<PacerStart> start(static_cast<PacerStart*>(param));
-    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
-    using DwmFlushFn = HRESULT(WINAPI*)();
-    auto flush = dwm ? reinterpret_cast<DwmFlushFn>(
-                           reinterpret_cast<void*>(GetProcAddress(dwm, "DwmFlush")))
-                     : nullptr;
-    if (flush == nullptr) return 0;  // no compositor pacing: no ticks
-    Win32PacerPlatform platform(start->hwnd, start->shared->parker, flush);
-    run_frame_pacer(platform, *start->shared);
-    return 0;
 }
 
 LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

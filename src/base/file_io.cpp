@@ -8,6 +8,10 @@
 namespace halvane {
 
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
+    // Only regular files: a folder opens as a stream on some systems and then
+    // reports a nonsense size.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;

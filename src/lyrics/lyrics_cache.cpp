@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/file_io.h"
+#include "base/text.h"
 #include "lyrics/lrc.h"
 #include "lyrics/unicode_text.h"
 
@@ -37,7 +38,7 @@ constexpr double kMaxExactSeconds = 9.0e15;
 
 // "[mm:ss.xx]" for one time. The time is rounded to hundredths first so a
 // value such as 59.999 becomes [01:00.00] rather than [00:60.00]; negative
-// times keep the seconds part positive ([-1:58.50] is -1.5 s) so that the
+// times keep the seconds part positive ([-01:58.50] is -1.5 s) so that the
 // line reads back as the same time.
 void append_time_tag(std::string& out, double time) {
     char buf[64];
@@ -49,7 +50,9 @@ void append_time_tag(std::string& out, double time) {
             rest += 6000;
             --minutes;
         }
-        std::snprintf(buf, sizeof buf, "[%02lld:%02lld.%02lld]", static_cast<long long>(minutes),
+        // The sign stands before the two digits: -1 minute is "-01", not "-1".
+        std::snprintf(buf, sizeof buf, "[%s%02lld:%02lld.%02lld]", minutes < 0 ? "-" : "",
+                      static_cast<long long>(minutes < 0 ? -minutes : minutes),
                       static_cast<long long>(rest / 100), static_cast<long long>(rest % 100));
         out += buf;
         return;
@@ -117,6 +120,8 @@ std::optional<std::string> format_cache_entry(const LyricsState& state, int64_t 
 }
 
 std::optional<LyricsState> parse_cache_entry(std::string_view contents, int64_t now_unix) {
+    // Cache files are UTF-8 text; anything else is a damaged entry.
+    if (!is_valid_utf8(contents)) return std::nullopt;
     const size_t nl = contents.find('\n');
     const std::string_view first = unicode::trim(contents.substr(0, nl));
     const std::string_view rest = nl == std::string_view::npos ? std::string_view() : contents.substr(nl + 1);

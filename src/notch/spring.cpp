@@ -36,9 +36,7 @@ bool step_euler(Spring& s, double target, SpringConstants kc, double dt) {
     const Spring before = s;
     const double step = std::min(dt, kEulerMaxStep);
     if (step > 0 && std::isfinite(step)) {
-        // The small allowance keeps 0.1 s at exactly 50 sub-steps despite rounding.
-        const int n =
-            std::max(1, static_cast<int>(std::ceil(step / kEulerSubStep - 1e-9)));
+        const int n = std::max(1, static_cast<int>(std::ceil(step / kEulerSubStep)));
         const double h = step / n;
         for (int i = 0; i < n; ++i) {
             s.velocity += h * (-kc.k * (s.value - target) - kc.c * s.velocity);

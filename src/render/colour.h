@@ -22,11 +22,13 @@ constexpr uint8_t red(Colour c) { return static_cast<uint8_t>(c & 0xFF); }
 constexpr uint8_t green(Colour c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
 constexpr uint8_t blue(Colour c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
 
-// Each channel becomes round(channel x opacity), clamped to 0..255.
+// Each channel becomes round(channel x opacity), clamped to 0..255. An opacity
+// that is not a number counts as 0; the factor is bounded before it meets a
+// channel, so no value outside 0..255 is ever converted to a channel byte.
 inline Colour fade(Colour c, float opacity) {
-    auto ch = [&](uint8_t v) {
-        const double x = std::round(static_cast<double>(v) * static_cast<double>(opacity));
-        return static_cast<uint8_t>(std::clamp(x, 0.0, 255.0));
+    const double o = opacity > 0 ? std::min(static_cast<double>(opacity), 255.0) : 0.0;
+    auto ch = [o](uint8_t v) {
+        return static_cast<uint8_t>(std::round(std::min(static_cast<double>(v) * o, 255.0)));
     };
     return rgb(ch(red(c)), ch(green(c)), ch(blue(c)));
 }

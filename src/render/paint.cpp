@@ -5,35 +5,38 @@
 
 namespace halvane::render {
 
+// Opacity guards are written as !(opacity > 0) so that an opacity that is not
+// a number draws nothing, as 0 does.
+
 void fill_round_rect(PaintContext& ctx, float x, float y, float w, float h, float radius,
                      Colour c, float opacity, float dx) {
-    if (opacity <= 0 || w <= 0 || h <= 0) return;
+    if (!(opacity > 0) || w <= 0 || h <= 0) return;
     ctx.canvas.fill_round_rect(RectF{x + dx, y + ctx.content_slide, w, h}, radius,
                                fade(c, opacity));
 }
 
 void draw_text_line(PaintContext& ctx, FontSlot font, std::string_view text, Colour c, float x,
                     float y, float w, float h, TextAlign align, float opacity, float dx) {
-    if (opacity <= 0 || text.empty()) return;
+    if (!(opacity > 0) || text.empty()) return;
     ctx.canvas.draw_text(font, text, fade(c, opacity), RectF{x + dx, y + ctx.content_slide, w, h},
                          align, TextMode::Line);
 }
 
 void draw_text_fixed(PaintContext& ctx, FontSlot font, std::string_view text, Colour c, float x,
                      float y, float w, float h, TextAlign align, float opacity) {
-    if (opacity <= 0 || text.empty() || w <= 0) return;
+    if (!(opacity > 0) || text.empty() || w <= 0) return;
     ctx.canvas.draw_text(font, text, fade(c, opacity), RectF{x, y, w, h}, align, TextMode::Fixed);
 }
 
 void draw_icon(PaintContext& ctx, int icon, float x, float y, Colour c, float opacity, float dx,
                int variant) {
-    if (opacity <= 0) return;
+    if (!(opacity > 0)) return;
     ctx.canvas.draw_icon(icon, variant, x + dx, y + ctx.content_slide, fade(c, opacity));
 }
 
 void draw_remove_badge(PaintContext& ctx, float cx, float cy, bool hovered, float opacity,
                        float dx) {
-    if (opacity <= 0) return;
+    if (!(opacity > 0)) return;
     const float x = cx + dx;
     const float y = cy + ctx.content_slide;
     ctx.canvas.fill_round_rect(RectF{x - 8, y - 8, 16, 16}, 8,
@@ -49,7 +52,7 @@ void draw_remove_badge(PaintContext& ctx, float cx, float cy, bool hovered, floa
 
 void draw_playing_bars(PaintContext& ctx, float x, float y, float max_height, Colour c,
                        float opacity, float scale) {
-    if (opacity <= 0) return;
+    if (!(opacity > 0)) return;
     const double t = ctx.anim_seconds;
     auto level = [&](double amplitude, double phase) {
         if (ctx.reduced_motion) return amplitude;

@@ -62,10 +62,14 @@ size_t TextKeyHash::operator()(const TextKey& k) const noexcept {
 
 void TextCache::evict() {
     if (entries_.size() <= kAgeAbove) return;
-    std::erase_if(entries_, [this](const auto& kv) {
-        const uint64_t stamp = kv.second.stamp;
-        return stamp < tick_ && tick_ - stamp > kMaxAge;
-    });
+    if (swept_at_ != tick_) {
+        std::erase_if(entries_, [this](const auto& kv) {
+            const uint64_t stamp = kv.second.stamp;
+            return stamp < tick_ && tick_ - stamp > kMaxAge;
+        });
+        swept_at_ = tick_;
+        ++sweeps_;
+    }
     if (entries_.size() >= kClearAt) entries_.clear();
 }
 

@@ -4,6 +4,7 @@
 // small rules around it; rasterising itself is the platform's part.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,8 +83,14 @@ public:
     size_t size() const { return entries_.size(); }
     void clear() { entries_.clear(); }
 
-    // The ageing rule that runs before every look-up.
+    // The ageing rule that runs before every look-up. Within one tick the age
+    // sweep runs at most once: every entry it keeps, and every entry added
+    // later in the tick, is young enough to survive a second sweep at the same
+    // tick, so repeating it could not remove anything. The size check that
+    // empties the cache still runs every time.
     void evict();
+    // How many times the age sweep walked the whole map (for tests).
+    uint64_t sweeps() const { return sweeps_; }
 
     // Evicts, then looks the run up; on a miss calls render(width, height,
     // coverage) with a zeroed coverage buffer of width x height bytes and keeps
@@ -119,6 +126,9 @@ private:
     TextKey probe_;  // reused so that a hit allocates nothing
     uint64_t tick_ = 0;
     uint64_t misses_ = 0;
+    uint64_t sweeps_ = 0;
+    // The tick of the last age sweep; a sweep at this tick would change nothing.
+    std::optional<uint64_t> swept_at_;
 };
 
 }  // namespace halvane::render

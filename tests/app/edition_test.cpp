@@ -65,6 +65,13 @@ TEST(EditionFile, ReadingRules) {
         {"order with a trailing comma", "tab_order=0,1,2,3,4,6,7,8,5,\n", 0x1C1, Tab::NowPlaying,
          kOrder012346785, false, true},
         {"empty order", "tab_order=\n", 0x1C1, Tab::NowPlaying, kDefaultTabOrder, false, true},
+        // Only `tabs` and `last_tab` take a leading "+"; an id in the order does not.
+        {"order with a plus first", "tab_order=+0,1,2,3,4,6,7,8,5\n", 0x1C1, Tab::NowPlaying,
+         kDefaultTabOrder, false, true},
+        {"order with a plus last", "tab_order=0,1,2,3,4,6,7,8,+5\n", 0x1C1, Tab::NowPlaying,
+         kDefaultTabOrder, false, true},
+        {"last tab with a plus", "tabs=+6\ntemplates_tab_added=1\nlast_tab=+2\n", 0x6,
+         Tab::Todo, kDefaultTabOrder, false, true},
         {"online lyrics on", "online_lyrics=1\n", 0x1C1, Tab::NowPlaying, kDefaultTabOrder, true,
          true},
         {"online lyrics true is off", "online_lyrics=true\n", 0x1C1, Tab::NowPlaying,

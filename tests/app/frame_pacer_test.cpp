@@ -73,8 +73,19 @@ public:
     int rate_reads = 0;
     bool flush_ok = true;
     double flush_cost = 1.0 / 60;
+    double tick_cost = 0;  // time the UI thread spends handling a tick
     std::vector<double> ticks;
     std::function<void()> on_sleep;
+    std::function<void()> on_tick;
+
+    // Every sleep request, with the precision in force when it was made.
+    struct SleepRequest {
+        double seconds;
+        bool precise;
+    };
+    std::vector<SleepRequest> sleeps;
+    bool precise = false;
+    int precise_changes = 0;
 
     double now() override { return t; }
     bool dwm_flush() override {
@@ -88,7 +99,13 @@ public:
     // Set by a test to end the current sleep early, as unparking does.
     bool interrupt = false;
 
+    void set_precise_waits(bool on) override {
+        EXPECT_NE(on, precise) << "asked only on a change";
+        precise = on;
+        ++precise_changes;
+    }
     void sleep(double seconds) override {
+        sleeps.push_back({seconds, precise});
         if (on_sleep) on_sleep();
         if (interrupt) {
             interrupt = false;
@@ -97,7 +114,11 @@ public:
             t += seconds;
         }
     }
-    void send_tick() override { ticks.push_back(t); }
+    void send_tick() override {
+        ticks.push_back(t);
+        t += tick_cost;
+        if (on_tick) on_tick();
+    }
 };
 
 std::vector<double> gaps(const std::vector<double>& ticks) {
@@ -167,6 +188,107 @@ TEST(FramePacer, StopsWhenTheFlagClears) {
     };
     run_frame_pacer(p, shared);
     EXPECT_EQ(p.ticks.size(), 3u);
+}
+
+TEST(FramePacer, AFlushThatDoesNotBlockLeavesTicksOneFrameApart) {
+    // Each tick takes 5 ms on the UI thread. Whether the flush returns at once
+    // (no compositor wait) or blocks until the next frame, the ticks come one
+    // frame interval apart: never back to back.
+    struct Case {
+        const char* name;
+        double flush_cost;
+        bool expect_sleeps;
+    } cases[] = {
+        {"flush returns at once", 0.0, true},
+        {"flush returns after 3 ms", 0.003, true},
+        {"flush waits for the next frame", 1.0 / 60 - 0.005, false},
+    };
+    for (const auto& c : cases) {
+        FakePacerPlatform p;
+        p.flush_cost = c.flush_cost;
+        p.tick_cost = 0.005;
+        PacerShared shared;
+        shared.mode = static_cast<uint8_t>(PaceMode::Animating);
+        run_frame_pacer(p, shared, 30);
+        ASSERT_EQ(p.ticks.size(), 30u);
+        for (double g : gaps(p.ticks)) EXPECT_NEAR(g, 1.0 / 60, 1e-6) << c.name;
+        EXPECT_EQ(!p.sleeps.empty(), c.expect_sleeps) << c.name;
+    }
+}
+
+TEST(FramePacer, PreciseWaitsOutsideIdleOnly) {
+    // The pace changes over the run as the UI thread would change it; every
+    // wait outside Idle is asked to be precise, every Idle wait may be coarse,
+    // and the loop leaves the precision off when it ends.
+    FakePacerPlatform p;
+    p.flush_ok = false;  // Animating then sleeps too
+    PacerShared shared;
+    const PaceMode script[] = {PaceMode::Idle,   PaceMode::Steady, PaceMode::Slow,
+                               PaceMode::Idle,   PaceMode::Animating, PaceMode::Steady,
+                               PaceMode::Idle,   PaceMode::Idle};
+    size_t step = 0;
+    std::vector<PaceMode> mode_of_sleep;
+    p.on_sleep = [&] { mode_of_sleep.push_back(static_cast<PaceMode>(shared.mode.load())); };
+    shared.mode = static_cast<uint8_t>(script[0]);
+    p.on_tick = [&] {
+        if (++step < std::size(script)) shared.mode = static_cast<uint8_t>(script[step]);
+    };
+    run_frame_pacer(p, shared, std::size(script));
+    ASSERT_EQ(p.sleeps.size(), mode_of_sleep.size());
+    ASSERT_FALSE(p.sleeps.empty());
+    for (size_t i = 0; i < p.sleeps.size(); ++i) {
+        EXPECT_EQ(p.sleeps[i].precise, mode_of_sleep[i] != PaceMode::Idle) << i;
+    }
+    EXPECT_FALSE(p.precise);
+    EXPECT_EQ(p.precise_changes, 4);  // on, off, on, off
+}
+
+TEST(FramePacer, SteadyAsksForTheRestOfTheFrameInOneWait) {
+    // The platform gets one request per frame for exactly the time left, so a
+    // precise wait there is all the pacing needs.
+    FakePacerPlatform p;
+    p.tick_cost = 0.004;
+    PacerShared shared;
+    shared.mode = static_cast<uint8_t>(PaceMode::Steady);
+    run_frame_pacer(p, shared, 10);
+    ASSERT_EQ(p.sleeps.size(), 10u);
+    EXPECT_NEAR(p.sleeps[0].seconds, 1.0 / 60, 1e-9);  // the first frame starts at once
+    for (size_t i = 1; i < p.sleeps.size(); ++i) {
+        EXPECT_NEAR(p.sleeps[i].seconds, 1.0 / 60 - 0.004, 1e-9) << i;
+        EXPECT_TRUE(p.sleeps[i].precise);
+    }
+}
+
+TEST(FramePacer, InputDuringAnIdleWaitFinishesTheFramePrecisely) {
+    FakePacerPlatform p;
+    PacerShared shared;
+    p.on_sleep = [&] {
+        if (p.ticks.size() == 1 && p.sleeps.size() == 2) p.interrupt = wake_for_input(shared);
+    };
+    run_frame_pacer(p, shared, 2);
+    ASSERT_EQ(p.sleeps.size(), 3u);
+    EXPECT_FALSE(p.sleeps[1].precise);  // the Idle wait that input ended
+    EXPECT_TRUE(p.sleeps.back().precise);  // the rest of the frame
+}
+
+TEST(Parker, UnparkLeavesATokenAndCallsTheWakeHook) {
+    Parker parker;
+    int woken = 0;
+    parker.set_wake_hook([](void* n) { ++*static_cast<int*>(n); }, &woken);
+    EXPECT_FALSE(parker.take_token());
+    parker.unpark();
+    EXPECT_EQ(woken, 1);
+    // The token outlives the call: a wait that starts later still sees it.
+    EXPECT_TRUE(parker.park_for(60.0));
+    EXPECT_FALSE(parker.take_token());
+    parker.unpark();
+    EXPECT_TRUE(parker.take_token());
+    EXPECT_FALSE(parker.park_for(0.0));
+
+    parker.set_wake_hook(nullptr, nullptr);
+    parker.unpark();
+    EXPECT_EQ(woken, 2);
+    EXPECT_TRUE(parker.take_token());
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ TEST(Settings, LineRulesTable) {
          [](const Settings& s) { EXPECT_EQ(s.snip_hotkey_modifiers, 3u); }},
         {"pair with spaces inside refused", "snip_hotkey=3, 65",
          [](const Settings& s) { EXPECT_EQ(s.snip_hotkey_key, 83u); }},
+        // The pair is two plain numbers; only the timer lengths take a "+".
+        {"plus before the modifiers refused", "snip_hotkey=+1,65",
+         [](const Settings& s) {
+             EXPECT_EQ(s.snip_hotkey_modifiers, 3u);
+             EXPECT_EQ(s.snip_hotkey_key, 83u);
+         }},
+        {"plus before the key refused", "snip_hotkey=off\nsnip_hotkey=1,+65",
+         [](const Settings& s) {
+             EXPECT_FALSE(s.snip_hotkey_enabled);
+             EXPECT_EQ(s.snip_hotkey_key, 83u);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

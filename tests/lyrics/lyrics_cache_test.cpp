@@ -48,7 +48,9 @@ TEST(LyricsCacheFormat, ExactBytes) {
         {LyricsState::synced({{65.3, "Hello"}}), "#synced\n[01:05.30]Hello\n"},
         {LyricsState::synced({{0.0, ""}, {5.0, "x y"}, {59.994, "a"}, {59.996, "b"}, {7201.234, "long"}}),
          "#synced\n[00:00.00]\n[00:05.00]x y\n[00:59.99]a\n[01:00.00]b\n[120:01.23]long\n"},
-        {LyricsState::synced({{-1.5, "neg"}}), "#synced\n[-1:58.50]neg\n"},
+        {LyricsState::synced({{-1.5, "neg"}}), "#synced\n[-01:58.50]neg\n"},
+        {LyricsState::synced({{-60.0, "a"}, {-600.5, "b"}, {-6000.0, "c"}}),
+         "#synced\n[-01:00.00]a\n[-11:59.50]b\n[-100:00.00]c\n"},
         {LyricsState::synced({{1.0, "two\nlines\r"}}), "#synced\n[00:01.00]two lines \n"},
         {LyricsState::synced({{1.0, "[00:12.50]x"}}), "#synced\n[00:01.00] [00:12.50]x\n"},
         {LyricsState::synced({{1.0, "a"}, {std::nan(""), "gone"}, {HUGE_VAL, "gone"}}), "#synced\n[00:01.00]a\n"},
@@ -106,6 +108,12 @@ TEST(LyricsCacheParse, Table) {
         {"#synced\n[00:01.00]a", kNow, LyricsKind::Synced},  // truncated last line still reads
         {"", kNow, miss},
         {"\xFF\xFE#plain", kNow, miss},
+        // A file that is not valid UTF-8 anywhere is damaged: a miss, whatever its tag.
+        {"#plain\n\xFF", kNow, miss},
+        {"#instrumental\n\xC3\x28", kNow, miss},
+        {"#synced\n[00:01.00]a\n[00:02.00]\xED\xA0\x80\n", kNow, miss},  // a surrogate
+        {"#notfound 1000\n\xC0\x80", 1000, miss},                        // overlong NUL
+        {"#synced\n[00:01.00]\xC3\xA9t\xC3\xA9\n", kNow, LyricsKind::Synced},
         {"garbage", kNow, miss},
     };
     for (const auto& c : cases) {

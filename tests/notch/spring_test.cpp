@@ -31,13 +31,32 @@ TEST(CriticalSpring, GrowsWithoutOvershootAndSettlesExactly) {
     EXPECT_FALSE(step_critical(s, 1, kFrame));  // settled: no change reported
 }
 
-TEST(CriticalSpring, ExactFormMatchesClosedSolution) {
-    Spring s{0.25, 3};
-    step_critical(s, 1, 0.05);
-    const double x0 = -0.75, v0 = 3, w = 22, h = 0.05;
-    const double r = w * x0 + v0, q = std::exp(-w * h);
-    EXPECT_DOUBLE_EQ(s.value, 1 + (x0 + r * h) * q);
-    EXPECT_DOUBLE_EQ(s.velocity, (v0 - w * r * h) * q);
+TEST(CriticalSpring, ValuesAtGivenTimes) {
+    // x(t) = target + (x0 + (v0 + 22 x0) t) e^(-22 t), evaluated to 30 digits
+    // outside the program.
+    struct Case {
+        double value, velocity, h;
+        double expect_value, expect_velocity;
+    } cases[] = {
+        {0.0, 0.0, 0.05, 0.30097072423403294, 8.0554802254935252},
+        {0.0, 0.0, 0.25, 0.97343598564998356, 0.49449934405415211},
+        {0.25, 3.0, 0.05, 0.52565870573023664, 5.9417488440107200},
+    };
+    for (const auto& c : cases) {
+        Spring s{c.value, c.velocity};
+        step_critical(s, 1, c.h);
+        EXPECT_NEAR(s.value, c.expect_value, 1e-14) << c.h;
+        EXPECT_NEAR(s.velocity, c.expect_velocity, 1e-13) << c.h;
+    }
+}
+
+TEST(CriticalSpring, ExactFormDoesNotDependOnTheTickLength) {
+    // The exact form lands on the same curve however the time is cut up.
+    Spring once{0.1, -2}, fifths{0.1, -2};
+    step_critical(once, 1, 0.05);
+    for (int i = 0; i < 5; ++i) step_critical(fifths, 1, 0.01);
+    EXPECT_NEAR(fifths.value, once.value, 1e-14);
+    EXPECT_NEAR(fifths.velocity, once.velocity, 1e-13);
 }
 
 TEST(CriticalSpring, ClampsToTheUnitRange) {
@@ -49,19 +68,40 @@ TEST(CriticalSpring, ClampsToTheUnitRange) {
     EXPECT_GE(d.value, 0.0);
 }
 
-TEST(EulerSpring, IntegratesInTwoMillisecondSubSteps) {
+TEST(EulerSpring, ValuesAtGivenTimes) {
+    // k 361, c 32.68 from rest at 0 toward 1, ticked at 60 Hz.
     const SpringConstants kc{361, 32.68};
     Spring s;
     step_euler(s, 1, kc, kFrame);
-    // 1/60 s is 9 sub-steps of 1/540 s.
-    double v = 0, x = 0;
-    const double h = kFrame / 9;
-    for (int i = 0; i < 9; ++i) {
-        v += h * (-361 * (x - 1) - 32.68 * v);
-        x += h * v;
+    EXPECT_DOUBLE_EQ(s.value, 0.047179740996825564);
+    EXPECT_DOUBLE_EQ(s.velocity, 4.66824330002322);
+    for (int i = 1; i < 15; ++i) step_euler(s, 1, kc, kFrame);  // 0.25 s
+    EXPECT_DOUBLE_EQ(s.value, 0.9918887357354601);
+    EXPECT_DOUBLE_EQ(s.velocity, 0.41723047647144756);
+}
+
+TEST(EulerSpring, StepIsCeilOfTwoMillisecondSubSteps) {
+    // A step of dt integrates n = max(1, ceil(dt / 0.002)) equal sub-steps, so
+    // it equals n single steps of dt / n each.
+    const SpringConstants kc{361, 32.68};
+    struct Case {
+        double dt;
+        int n;
+    } cases[] = {
+        {kFrame, 9},
+        {0.002, 1},
+        {0.004, 2},
+        {0.006 + 1e-12, 4},  // a hair over three sub-steps needs a fourth
+        {0.1, 50},           // 0.1 / 0.002 is exactly 50 in doubles
+        {0.0005, 1},
+    };
+    for (const auto& c : cases) {
+        Spring whole{0.2, 1.5}, pieces{0.2, 1.5};
+        step_euler(whole, 1, kc, c.dt);
+        for (int i = 0; i < c.n; ++i) step_euler(pieces, 1, kc, c.dt / c.n);
+        EXPECT_EQ(whole.value, pieces.value) << c.dt;
+        EXPECT_EQ(whole.velocity, pieces.velocity) << c.dt;
     }
-    EXPECT_DOUBLE_EQ(s.value, x);
-    EXPECT_DOUBLE_EQ(s.velocity, v);
 }
 
 TEST(EulerSpring, LongPauseAdvancesOnlyOneTenthOfASecond) {

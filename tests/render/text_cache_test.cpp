@@ -143,3 +143,48 @@ TEST(TextFlags, SingleLineRunsByAlignment) {
     EXPECT_EQ(line_format_flags(TextAlign::Centre), common | 0x1);
     EXPECT_EQ(line_format_flags(TextAlign::Right), common | 0x2);
 }
+
+TEST(TextCache, AgesAtMostOncePerTickWithTheSameResult) {
+    const auto none = [](int32_t, int32_t, std::vector<uint8_t>&) {};
+    {
+        // 384 recent entries: a frame's many look-ups walk the map once.
+        TextCache cache;
+        fill(cache, 383, 10);
+        cache.set_tick(11);
+        const uint64_t before = cache.sweeps();
+        for (int i = 0; i < 100; ++i) cache.get(1, 0, 2, 1, kProbe, none);
+        EXPECT_EQ(cache.sweeps() - before, 1u);
+        EXPECT_EQ(cache.size(), 384u);
+        EXPECT_EQ(cache.misses(), 384u);
+        cache.set_tick(12);
+        cache.get(1, 0, 2, 1, kProbe, none);  // a new tick ages again
+        EXPECT_EQ(cache.sweeps() - before, 2u);
+        EXPECT_EQ(cache.size(), 384u);
+    }
+    {
+        // The cache grows past 192 in the middle of a tick: the sweep that was
+        // not needed at the tick's first look-up still runs once it is.
+        TextCache cache;
+        fill(cache, 150, 1);
+        fill(cache, 40, 399, 150);
+        cache.set_tick(400);
+        cache.evict();
+        EXPECT_EQ(cache.size(), 190u);
+        fill(cache, 5, 400, 190);  // the fourth insertion sees 193 entries
+        EXPECT_EQ(cache.size(), 45u);
+    }
+    {
+        // After this tick's sweep, insertions that reach 385 still empty the
+        // cache at the next look-up of the same tick.
+        TextCache cache;
+        fill(cache, 300, 20);
+        cache.set_tick(21);
+        cache.evict();
+        const uint64_t swept = cache.sweeps();
+        fill(cache, 85, 21, 300);
+        EXPECT_EQ(cache.size(), 385u);
+        cache.evict();
+        EXPECT_EQ(cache.size(), 0u);
+        EXPECT_EQ(cache.sweeps(), swept);
+    }
+}
