@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 
 namespace halvane {
 

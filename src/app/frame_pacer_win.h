@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/frame_pacer.h"
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 
 namespace halvane {
 

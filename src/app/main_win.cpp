@@ -12,7 +12,7 @@
 #include "app/window_win.h"
 #include "base/clock.h"
 #include "base/fatal.h"
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 
 using namespace halvane;
 

@@ -4,7 +4,7 @@
 #include <objidl.h>
 
 #include "base/fatal.h"
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 
 namespace halvane {
 

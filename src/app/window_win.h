@@ -9,7 +9,7 @@
 #include "app/frame_pacer.h"
 #include "app/host.h"
 #include "app/notch_app.h"
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 #include "render/renderer.h"
 
 namespace halvane {

@@ -5,7 +5,7 @@
 
 #include "base/file_io.h"
 #include "base/text.h"
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 
 namespace halvane {
 

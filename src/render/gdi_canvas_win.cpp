@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 #include "render/dib_surface.h"
 #include "render/fatal.h"
 #include "render/gdi_canvas.h"

@@ -1,7 +1,7 @@
 // Run-time binding of the GDI+ flat API.
 #include <windows.h>
 
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 #include "render/fatal.h"
 #include "render/gdiplus_flat.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/data_folder.h"
 #include "base/file_io.h"
-#include "base/win_handles.h"
+#include "base/handles_win.h"
 
 namespace halvane {
 namespace {
