@@ -10,7 +10,9 @@
 // It also reports the working set as each part of the renderer comes up, so
 // the memory of fonts, surfaces and caches can be told apart.
 #include <windows.h>
+#include <ole2.h>
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,9 @@
 #include "app/notch_app.h"
 #include "base/clock.h"
 #include "notch/geometry.h"
+#include "render/fonts.h"
+#include "render/frame_surface.h"
+#include "render/gdi_canvas.h"
 #include "render/renderer.h"
 #include "render/silhouette.h"
 #include "render/text_cache.h"
@@ -45,21 +50,12 @@ double now_ms() {
     return double(t.QuadPart) * 1000.0 / double(freq.QuadPart);
 }
 
-struct Memory {
-    double working_set_mb = 0;
-    double private_mb = 0;
-};
-
-Memory memory_now() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
+// The working set in MB (Wine reports the process's resident size here).
+double working_set_mb() {
+    PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;
-    Memory m;
-    if (GetProcessMemoryInfo(GetCurrentProcess(),
-                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc)) {
-        m.working_set_mb = double(pmc.WorkingSetSize) / (1024.0 * 1024.0);
-        m.private_mb = double(pmc.PrivateUsage) / (1024.0 * 1024.0);
-    }
-    return m;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) return 0;
+    return double(pmc.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
 // The window side of the notch's logic, reduced to what a timed frame needs:
@@ -204,16 +200,16 @@ std::vector<shelf::ShelfItem> sample_shelf() {
 struct ScaleReport {
     float scale = 1;
     std::vector<Summary> cases;
-    std::vector<std::pair<std::string, Memory>> memory;
+    std::vector<std::pair<std::string, double>> memory;
     size_t text_runs = 0;
 };
 
 ScaleReport run_scale(HWND hwnd, float scale, int frames) {
     ScaleReport rep;
     rep.scale = scale;
-    rep.memory.emplace_back("before the renderer", memory_now());
+    rep.memory.emplace_back("before the renderer", working_set_mb());
     std::unique_ptr<render::Renderer> renderer = render::Renderer::create(scale);
-    rep.memory.emplace_back("renderer made (GDI+, fonts, frame surface)", memory_now());
+    rep.memory.emplace_back("renderer made (GDI+, fonts, frame surface)", working_set_mb());
 
     ManualClock clock;
     clock.set(1000.0);
@@ -247,7 +243,7 @@ ScaleReport run_scale(HWND hwnd, float scale, int frames) {
     }
     rep.cases.push_back(summarise("opening (60 frames)", host.width, host.height, v));
     settle(app, clock, 120);
-    rep.memory.emplace_back("after the first open frames (text and icon caches)", memory_now());
+    rep.memory.emplace_back("after the first open frames (text and icon caches)", working_set_mb());
 
     // The open panel, settled.
     v.clear();
@@ -259,6 +255,40 @@ ScaleReport run_scale(HWND hwnd, float scale, int frames) {
     settle(app, clock, 120);
     app.on_destroy();
     return rep;
+}
+
+// The working set as the pieces of the notch come up one by one, at 100 %:
+// what each costs on top of the window. Each piece stays alive for the
+// following steps, as in the program; the font registration stays for the
+// rest of the process.
+std::vector<std::pair<std::string, double>> memory_ladder(HWND hwnd) {
+    std::vector<std::pair<std::string, double>> steps;
+    steps.emplace_back("layered window made and shown", working_set_mb());
+    OleInitialize(nullptr);
+    DragAcceptFiles(hwnd, TRUE);
+    steps.emplace_back("OLE started, file drops accepted", working_set_mb());
+    render::register_embedded_fonts();
+    steps.emplace_back("Inter registered from memory (2 files, 829 KB)", working_set_mb());
+    auto fonts = std::make_unique<render::Fonts>(1.0f);
+    steps.emplace_back("eight font slots created", working_set_mb());
+    auto surface = std::make_unique<render::FrameSurface>(1.0f);
+    steps.emplace_back("frame surface (668 x 284 DIB section)", working_set_mb());
+    auto canvas = std::make_unique<render::GdiCanvas>(
+        surface->pixels().pixels, surface->pixels().width, surface->pixels().height, 1.0f);
+    steps.emplace_back("GDI+ started, canvas over the frame", working_set_mb());
+    render::TextCache cache;
+    canvas->attach_text(render::TextServices{surface->dc(), fonts->all(), &cache});
+    canvas->enable_icons(true);
+    canvas->draw_text(render::FontSlot::Font15m, "21:05", render::TextPrimary,
+                      RectF{0, 0, 200, 36}, render::TextAlign::Centre, render::TextMode::Line);
+    steps.emplace_back("first text run drawn (GDI text rasteriser up)", working_set_mb());
+    canvas->draw_icon(3, 0, 10, 10, render::TextPrimary);
+    steps.emplace_back("first icon drawn (icon canvas up)", working_set_mb());
+    canvas.reset();
+    surface.reset();
+    fonts.reset();
+    steps.emplace_back("all of it released again", working_set_mb());
+    return steps;
 }
 
 void print_report(const std::vector<ScaleReport>& reports) {
@@ -275,14 +305,14 @@ void print_report(const std::vector<ScaleReport>& reports) {
         }
     }
     std::printf("\n## Working set as the renderer comes up (MB)\n\n");
-    std::printf("| scale | point | working set | private |\n|---|---|---:|---:|\n");
+    std::printf("| scale | point | working set |\n|---|---|---:|\n");
     for (const ScaleReport& r : reports) {
-        for (const auto& [name, m] : r.memory) {
-            std::printf("| %d %% | %s | %.1f | %.1f |\n", int(std::lround(r.scale * 100)),
-                        name.c_str(), m.working_set_mb, m.private_mb);
+        for (const auto& [name, mb] : r.memory) {
+            std::printf("| %d %% | %s | %.1f |\n", int(std::lround(r.scale * 100)),
+                        name.c_str(), mb);
         }
-        std::printf("| %d %% | text runs cached | %zu | |\n", int(std::lround(r.scale * 100)),
-                    r.text_runs);
+        std::printf("| %d %% | text runs cached (entries) | %zu |\n",
+                    int(std::lround(r.scale * 100)), r.text_runs);
     }
     std::fflush(stdout);
 }
@@ -292,7 +322,7 @@ void print_report(const std::vector<ScaleReport>& reports) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     SetProcessDPIAware();
-    const Memory at_start = memory_now();
+    const double at_start = working_set_mb();
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -306,11 +336,20 @@ int main(int argc, char** argv) {
     if (hwnd == nullptr) return 1;
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
 
+    const std::vector<std::pair<std::string, double>> ladder = memory_ladder(hwnd);
     std::vector<ScaleReport> reports;
     for (float scale : {1.0f, 1.5f}) reports.push_back(run_scale(hwnd, scale, frames));
-    std::printf("Working set at start: %.1f MB (private %.1f MB)\n\n", at_start.working_set_mb,
-                at_start.private_mb);
+    std::printf("Working set at start: %.1f MB\n\n", at_start);
     print_report(reports);
+    std::printf("\n## Working set as the pieces come up at 100 %% (MB)\n\n");
+    std::printf("| step | working set | step's share |\n|---|---:|---:|\n");
+    std::printf("| process started (runtime, static data) | %.1f | |\n", at_start);
+    double previous = at_start;
+    for (const auto& [name, mb] : ladder) {
+        std::printf("| %s | %.1f | %+.1f |\n", name.c_str(), mb, mb - previous);
+        previous = mb;
+    }
+    std::fflush(stdout);
     DestroyWindow(hwnd);
     return 0;
 }
