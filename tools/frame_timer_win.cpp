@@ -69,10 +69,10 @@ public:
 
     void invalidate() override {}
     void update_window() override {}
-    void place_window(int32_t x, int32_t y, int32_t w, int32_t h) override {
+    bool place_window(int32_t x, int32_t y, int32_t w, int32_t h) override {
         width = w;
         height = h;
-        SetWindowPos(hwnd_, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
+        return SetWindowPos(hwnd_, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE) != FALSE;
     }
     int32_t screen_width() override { return GetSystemMetrics(SM_CXSCREEN); }
     RectI window_rect() override { return RectI{0, 0, width, height}; }

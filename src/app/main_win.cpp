@@ -88,8 +88,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // 9. From here on the window procedure is live.
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
 
-    // 12. First placement, then show without activating.
+    // 12. First placement, then show without activating. The first frame is
+    // presented before the window is shown, so it appears with its content
+    // rather than on the first tick.
     window->app->request_placement();
+    window->host->invalidate();
+    window->host->update_window();
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
 
     // 13. The frame pacer.
