@@ -88,7 +88,9 @@ bool PacerWait::wait(double seconds) {
     LARGE_INTEGER due{};
     // Relative due time, in 100 ns units, as a negative number.
     due.QuadPart = -static_cast<LONGLONG>(std::max(1.0, std::ceil(std::min(seconds, 1e6) * 1e7)));
-    if (timer_ && SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE)) {
+    // Idle waits need no precision: the event's own millisecond timeout costs
+    // one system call where arming the timer costs two.
+    if (precise_ && timer_ && SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE)) {
         const HANDLE handles[2] = {event_.get(), timer_.get()};
         result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (result != WAIT_OBJECT_0 + 1) CancelWaitableTimer(timer_.get());
@@ -101,6 +103,7 @@ bool PacerWait::wait(double seconds) {
 }
 
 void PacerWait::set_precise(bool on) {
+    precise_ = on;
     if (high_resolution_ || on == period_held_) return;
     if (on) {
         period_held_ = timeBeginPeriod(1) == TIMERR_NOERROR;

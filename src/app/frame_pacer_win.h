@@ -56,6 +56,7 @@ private:
     win::UniqueHandle timer_;
     bool high_resolution_ = false;
     bool period_held_ = false;
+    bool precise_ = false;  // while not idle: waits on the timer
 };
 
 }  // namespace halvane

@@ -60,19 +60,23 @@ TEST_P(PacerWaitWin, ASteadyLengthWaitRunsItsTime) {
 }
 
 TEST_P(PacerWaitWin, AnUnparkEndsAWaitThatHasStarted) {
-    Parker parker;
-    PacerWait wait(parker, GetParam());
-    std::atomic<bool> about_to_wait{false};
-    std::atomic<int> result{-1};
-    std::thread waiter([&] {
-        about_to_wait = true;
-        result = wait.wait(600.0) ? 1 : 0;
-    });
-    while (!about_to_wait) Sleep(1);
-    Sleep(20);  // most likely inside the wait by now; either way it must end
-    parker.unpark();
-    waiter.join();
-    EXPECT_EQ(result.load(), 1);
+    // Idle waits on the event alone; the other modes on the timer and the event.
+    for (const bool precise : {false, true}) {
+        Parker parker;
+        PacerWait wait(parker, GetParam());
+        wait.set_precise(precise);
+        std::atomic<bool> about_to_wait{false};
+        std::atomic<int> result{-1};
+        std::thread waiter([&] {
+            about_to_wait = true;
+            result = wait.wait(600.0) ? 1 : 0;
+        });
+        while (!about_to_wait) Sleep(1);
+        Sleep(20);  // most likely inside the wait by now; either way it must end
+        parker.unpark();
+        waiter.join();
+        EXPECT_EQ(result.load(), 1) << (precise ? "precise" : "idle");
+    }
 }
 
 TEST_P(PacerWaitWin, AnEarlierUnparkIsNotLostAndIsTakenOnce) {
