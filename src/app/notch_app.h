@@ -39,8 +39,8 @@ public:
     NotchApp(const NotchApp&) = delete;
     NotchApp& operator=(const NotchApp&) = delete;
 
-    AppState& state() { return s_; }
-    const AppState& state() const { return s_; }
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
 
     // Window messages. Points are window coordinates in device pixels.
     void on_destroy();
@@ -101,7 +101,10 @@ public:
 private:
     friend class SmokeTest;
 
-    PointF to_dip(PointF px) const { return {px.x / float(s_.dpi_scale), px.y / float(s_.dpi_scale)}; }
+    PointF to_dip(PointF px) const {
+        const float scale = float(state_.dpi_scale);
+        return {px.x / scale, px.y / scale};
+    }
     bool keeps_panel_open() const;
     void save_before_exit();
     void clear_hover();
@@ -115,7 +118,7 @@ private:
     Host& host_;
     Clock& clock_;
     const DataFolder* data_;
-    AppState s_;
+    AppState state_;
     shelf::MetadataFn metadata_;
     std::unique_ptr<shelf::ShelfHost> shelf_host_;
     std::unique_ptr<SmokeTest> smoke_;
