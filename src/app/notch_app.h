@@ -2,6 +2,12 @@
 // The notch's logic behind its window procedure: input routing with gating,
 // the private messages, the frame tick, placement and the self-test script.
 // The Win32 window procedure only translates messages into these calls.
+//
+// NotchApp routes: it decides which feature a message goes to and holds none
+// of a feature's logic (the File Shelf's is in ShelfFeature and src/shelf).
+// Its members are defined by concern: notch_app.cpp (state, panel, saving and
+// the window's own messages), notch_app_geometry.cpp, notch_app_input.cpp and
+// notch_app_tick.cpp (the frame tick and paint).
 
 #include <array>
 #include <memory>
@@ -11,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/host.h"
+#include "app/shelf_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -85,6 +92,8 @@ public:
     TabBarGeometry tab_bar_geometry() const;
     // Window layout units to the current page's coordinates.
     PointF to_page(PointF dip) const;
+    // The cursor lies outside the window rectangle.
+    bool cursor_outside_window();
 
     // Opens or closes the panel; both go through the placement.
     void open_panel();
@@ -108,19 +117,17 @@ private:
     bool keeps_panel_open() const;
     void save_before_exit();
     void clear_hover();
-    bool cursor_outside_window();
     void close_if_cursor_outside();
     void update_hover(PointF dip);
     void end_tab_drag(bool release_capture);
-    void add_paths(const std::vector<std::string>& paths);
-    shelf::ShelfHost& shelf_host();
+    static std::array<bool, notch::kKnobCount> knob_states(const Settings& settings);
 
     Host& host_;
     Clock& clock_;
     const DataFolder* data_;
     AppState state_;
     shelf::MetadataFn metadata_;
-    std::unique_ptr<shelf::ShelfHost> shelf_host_;
+    ShelfFeature shelf_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };
