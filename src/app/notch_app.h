@@ -2,6 +2,12 @@
 // The notch's logic behind its window procedure: input routing with gating,
 // the private messages, the frame tick, placement and the self-test script.
 // The Win32 window procedure only translates messages into these calls.
+//
+// NotchApp routes: it decides which feature a message goes to and holds none
+// of a feature's logic (the File Shelf's is in ShelfFeature and src/shelf).
+// Its members are defined by concern: notch_app.cpp (state, panel, saving and
+// the window's own messages), notch_app_geometry.cpp, notch_app_input.cpp and
+// notch_app_tick.cpp (the frame tick and paint).
 
 #include <array>
 #include <memory>
@@ -11,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/host.h"
+#include "app/shelf_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -39,8 +46,8 @@ public:
     NotchApp(const NotchApp&) = delete;
     NotchApp& operator=(const NotchApp&) = delete;
 
-    AppState& state() { return s_; }
-    const AppState& state() const { return s_; }
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
 
     // Window messages. Points are window coordinates in device pixels.
     void on_destroy();
@@ -85,6 +92,8 @@ public:
     TabBarGeometry tab_bar_geometry() const;
     // Window layout units to the current page's coordinates.
     PointF to_page(PointF dip) const;
+    // The cursor lies outside the window rectangle.
+    bool cursor_outside_window();
 
     // Opens or closes the panel; both go through the placement.
     void open_panel();
@@ -101,23 +110,24 @@ public:
 private:
     friend class SmokeTest;
 
-    PointF to_dip(PointF px) const { return {px.x / float(s_.dpi_scale), px.y / float(s_.dpi_scale)}; }
+    PointF to_dip(PointF px) const {
+        const float scale = float(state_.dpi_scale);
+        return {px.x / scale, px.y / scale};
+    }
     bool keeps_panel_open() const;
     void save_before_exit();
     void clear_hover();
-    bool cursor_outside_window();
     void close_if_cursor_outside();
     void update_hover(PointF dip);
     void end_tab_drag(bool release_capture);
-    void add_paths(const std::vector<std::string>& paths);
-    shelf::ShelfHost& shelf_host();
+    static std::array<bool, notch::kKnobCount> knob_states(const Settings& settings);
 
     Host& host_;
     Clock& clock_;
     const DataFolder* data_;
-    AppState s_;
+    AppState state_;
     shelf::MetadataFn metadata_;
-    std::unique_ptr<shelf::ShelfHost> shelf_host_;
+    ShelfFeature shelf_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "shelf/shelf_geometry.h"
 #include "text/case_map.h"
 #include "text/translate.h"
 
@@ -99,22 +100,6 @@ std::string group_label(size_t members) {
 
 namespace {
 
-std::vector<std::string_view> code_points(std::string_view s) {
-    std::vector<std::string_view> out;
-    for (size_t i = 0; i < s.size();) {
-        const size_t start = i;
-        next_code_point(s, i);
-        out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-
-std::string join(const std::vector<std::string_view>& cps, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i < to && i < cps.size(); ++i) out += cps[i];
-    return out;
-}
-
 // The Russian text of an interface text, whatever the current language.
 std::string_view russian(std::string_view english) {
     for (const TextPair& p : translation_table())
@@ -141,6 +126,8 @@ void set_card_texts(ShelfItem& item) {
     item.size_label_ru = russian_size_label(item.size_label);
 }
 
+}  // namespace
+
 ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m) {
     ShelfItem item;
     item.path = std::string(path);
@@ -156,26 +143,6 @@ ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& m
     }
     set_card_texts(item);
     return item;
-}
-
-}  // namespace
-
-std::string shorten_name(std::string_view name) {
-    const std::vector<std::string_view> cps = code_points(name);
-    const size_t n = cps.size();
-    if (n <= 16) return std::string(name);
-    size_t dot = n;
-    for (size_t i = n; i-- > 0;) {
-        if (cps[i] == ".") {
-            dot = i;
-            break;
-        }
-    }
-    if (dot != n && dot != 0 && dot != n - 1) {
-        const size_t e = n - dot;  // the extension part, dot included
-        if (e < 12) return join(cps, 0, 13 - e) + "..." + join(cps, dot, n);
-    }
-    return join(cps, 0, 13) + "...";
 }
 
 ShelfItem make_item(std::string_view path, const MetadataFn& meta) {
@@ -221,66 +188,6 @@ std::vector<std::string> item_paths(const ShelfItem& item) {
     out.reserve(item.members.size());
     for (const ShelfItem& m : item.members) out.push_back(m.path);
     return out;
-}
-
-// --- shelf.txt ------------------------------------------------------------------
-
-std::string format_shelf(std::span<const ShelfItem> items) {
-    std::string out;
-    for (const ShelfItem& it : items) {
-        if (it.is_group()) {
-            out += 'G';
-            for (const ShelfItem& m : it.members) {
-                out += '\t';
-                out += m.path;
-            }
-        } else {
-            out += "F\t";
-            out += it.path;
-        }
-        out += '\n';
-    }
-    return out;
-}
-
-std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta) {
-    std::vector<ShelfItem> items;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        // A file edited by hand on Windows may end its lines with CR LF; a
-        // path never ends with CR, so the CR is taken as part of the break.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-        std::vector<std::string_view> fields;
-        size_t f = 0;
-        while (true) {
-            const size_t tab = line.find('\t', f);
-            fields.push_back(line.substr(f, tab == std::string_view::npos ? line.npos : tab - f));
-            if (tab == std::string_view::npos) break;
-            f = tab + 1;
-        }
-        const bool group = fields[0] == "G";
-        if (!group && !(fields[0] == "F" && fields.size() == 2)) continue;
-
-        std::vector<ShelfItem> found;
-        for (size_t i = 1; i < fields.size(); ++i) {
-            if (fields[i].empty() || !meta) continue;
-            const std::optional<FileMeta> m = meta(fields[i]);
-            if (!m) continue;  // the file is gone
-            found.push_back(item_from_meta(fields[i], m));
-        }
-        if (found.empty()) continue;
-        if (found.size() == 1) {
-            items.push_back(std::move(found.front()));
-        } else {
-            items.push_back(make_group(std::move(found)));
-        }
-    }
-    return items;
 }
 
 // --- open-file dialog result ----------------------------------------------------

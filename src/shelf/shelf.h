@@ -1,7 +1,8 @@
 #pragma once
-// The File Shelf model: the items dropped on the notch, their groups, the
-// shelf.txt file format and the periodic save. Portable; the file-system look
-// ups go through a MetadataFn so the model runs against a fake in the tests.
+// The File Shelf model: the items dropped on the notch, their groups and the
+// list that holds them. Portable; the file-system look-ups go through a
+// MetadataFn so the model runs against a fake in the tests. shelf.txt is in
+// shelf_file.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,10 +59,9 @@ std::string extension_of_name(std::string_view name);
 std::string size_label_for(uint64_t bytes);
 std::string group_label(size_t members);
 
-// A name as shown on a card: at most 16 characters, keeping a short extension.
-std::string shorten_name(std::string_view name);
-
 ShelfItem make_item(std::string_view path, const MetadataFn& meta);
+// An item from metadata already read (nullopt: it could not be read).
+ShelfItem item_from_meta(std::string_view path, const std::optional<FileMeta>& meta);
 // A group "Folder" of the given (plain) items.
 ShelfItem make_group(std::vector<ShelfItem> members);
 // Labels a group by its member count (after members came or went).
@@ -83,19 +83,48 @@ size_t shelf_count(std::span<const ShelfItem> items);
 // Paths an item stands for (a group gives every member's path).
 std::vector<std::string> item_paths(const ShelfItem& item);
 
-// shelf.txt: one line per top-level item, "F\t<path>\n" or "G\t<p1>\t<p2>...\n".
-std::string format_shelf(std::span<const ShelfItem> items);
-// Lines other than "F" with exactly one path or "G" are ignored; paths whose
-// metadata cannot be read are dropped; a line with one path left becomes a
-// plain item, with two or more a group.
-std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta);
+// The top-level items. Every change goes through here and is counted, so the
+// periodic save sees at once that nothing changed since it last wrote.
+// Mutable access to an item counts as a change.
+class ShelfItems {
+public:
+    using const_iterator = std::vector<ShelfItem>::const_iterator;
 
-// Callbacks into the data folder (the app's read_data_file / write_data_file).
-using ReadDataFn = std::function<std::optional<std::string>(std::string_view name)>;
-using WriteDataFn = std::function<bool(std::string_view name, std::string_view bytes)>;
+    ShelfItems& operator=(std::vector<ShelfItem> items) {
+        items_ = std::move(items);
+        ++revision_;
+        return *this;
+    }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const ShelfItem& operator[](size_t i) const { return items_[i]; }
+    ShelfItem& operator[](size_t i) {
+        ++revision_;
+        return items_[i];
+    }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    void push_back(ShelfItem item) {
+        items_.push_back(std::move(item));
+        ++revision_;
+    }
+    void erase(size_t index) {
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+        ++revision_;
+    }
+    void clear() {
+        items_.clear();
+        ++revision_;
+    }
+    operator std::span<const ShelfItem>() const { return items_; }
+    operator const std::vector<ShelfItem>&() const { return items_; }
+    // Counts every change.
+    uint64_t revision() const { return revision_; }
 
-inline constexpr std::string_view kShelfFileName = "shelf.txt";
-inline constexpr uint64_t kSaveEveryTicks = 30;
+private:
+    std::vector<ShelfItem> items_;
+    uint64_t revision_ = 0;
+};
 
 }  // namespace halvane::shelf
 

@@ -6,6 +6,7 @@
 #include "text/translate.h"
 #include "render/tab_bar.h"
 #include "shelf/shelf_page.h"
+#include "shelf/shelf_paint.h"
 
 namespace halvane::shelf {
 
@@ -14,6 +15,10 @@ using render::FontSlot;
 using render::hex;
 using render::PaintContext;
 using render::TextAlign;
+
+std::string_view card_subtitle(const ShelfItem& item) {
+    return ui_is_english() ? item.size_label : item.size_label_ru;
+}
 
 namespace {
 

@@ -1,11 +1,13 @@
 #pragma once
-// Fakes shared by the shelf tests: an in-memory file system and a host that
-// records what the page asked of the window.
+// Fakes shared by the shelf tests: an in-memory file system, a host that
+// records what the page asked of the window, and a page over both.
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "shelf/shelf_page.h"
 
@@ -55,6 +57,30 @@ struct FakeHost final : ShelfHost {
     bool shelf_tab_current() override { return shelf_current; }
     std::optional<PointF> cursor_page_position() override { return cursor; }
     void show_shelf_tab() override { ++shelf_shows; }
+};
+
+// A shelf over a fake file system with a few known files.
+class ShelfPageTest : public ::testing::Test {
+protected:
+    ShelfPageTest() : page(files.fn()) {
+        for (const char* p : {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt", "C:\\d.txt", "C:\\e.txt",
+                              "C:\\f.txt"})
+            files.file(p);
+    }
+    void add(std::vector<std::string> paths) { page.add_paths(paths, host); }
+    std::vector<std::string> paths_of(const std::vector<ShelfItem>& items) {
+        std::vector<std::string> out;
+        for (const auto& it : items) out.push_back(it.is_group() ? "G:" + std::to_string(it.members.size()) : it.path);
+        return out;
+    }
+    // Centre of card i of the shown strip.
+    PointF card_centre(size_t i) {
+        return PointF{card_x(page.shown().size(), i, page.scroll) + 60, 130};
+    }
+
+    FakeFiles files;
+    FakeHost host;
+    ShelfPage page;
 };
 
 }  // namespace halvane::shelf::testing

@@ -1,0 +1,97 @@
+// NotchApp's frame tick (animation, pace, the periodic work) and the paint
+// wiring that hands each page its painter.
+#include "app/notch_app.h"
+#include "app/smoke_test.h"
+#include "render/panel.h"
+#include "render/tab_bar.h"
+
+namespace halvane {
+
+std::array<bool, notch::kKnobCount> NotchApp::knob_states(const Settings& s) {
+    std::array<bool, notch::kKnobCount> k{};
+    k[notch::KnobOpenOnHover] = s.open_on_hover;
+    k[notch::KnobMinimalWhenCovering] = s.minimal_when_covering;
+    k[notch::KnobCollapsedLyrics] = s.collapsed_lyrics;
+    k[notch::KnobNotifications] = s.notifications;
+    k[notch::KnobClock24h] = s.clock_24h;
+    k[notch::KnobFollowWindowsAnimations] = s.follow_windows_animations;
+    k[notch::KnobAutostart] = false;
+    return k;
+}
+
+void NotchApp::on_tick() {
+    const double now = clock_.now();
+    const double dt = now - state_.previous_tick;
+    state_.previous_tick = now;
+    ++state_.ticks;
+
+    // Animation.
+    notch::AnimationInputs in;
+    in.panel_open = state_.panel_open;
+    in.playing = state_.media.playing;
+    in.reduced_motion = state_.reduced_motion;
+    in.current_tab = state_.current_tab;
+    in.collapsed_lyrics = state_.settings.collapsed_lyrics;
+    in.knob_on = knob_states(state_.settings);
+    const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
+    if (step.geometry_changed) request_placement();
+    if (step.moved) host_.invalidate();
+
+    // Pace of the next frames.
+    PaceInputs pace;
+    pace.geometry_changed = step.geometry_changed;
+    pace.smoke_mode = state_.smoke_mode;
+    pace.page_transition_moving = step.transition_moved;
+    pace.shelf_drag = shelf_.dragging();
+    pace.drag_out = state_.drag_out_in_progress;
+    pace.animation_changed = step.moved;
+    pace.panel_open = state_.panel_open;
+    pace.now_playing_with_music = state_.panel_open && state_.current_tab == Tab::NowPlaying &&
+                                  state_.media.playing;
+    pace.reduced_motion = state_.reduced_motion;
+    pace.playing = state_.media.playing;
+    const PaceMode mode = choose_pace_mode(pace);
+    state_.pacer->mode.store(static_cast<uint8_t>(mode));
+    if (state_.idle_trim.on_tick(mode, state_.panel_open)) host_.trim_working_set();
+
+    if (!input_gated()) {
+        if (state_.hover_target != -1 || state_.hover_element != -1) {
+            clear_hover();
+            host_.invalidate();
+        }
+        shelf_.on_gate_lost();
+    }
+
+    shelf_.save_tick(state_.ticks, data_);
+
+    // The collapsed notch shows the time.
+    const int minute = clock_.local_time().minute;
+    if (minute != state_.last_minute) {
+        state_.last_minute = minute;
+        if (!state_.panel_open) host_.invalidate();
+    }
+
+    if (smoke_) {
+        smoke_->on_tick(now - state_.start_time);
+    } else {
+        host_.update_window();
+    }
+}
+
+void NotchApp::paint(render::Canvas& canvas) {
+    render::PanelState ps;
+    ps.fractions = state_.anim.fractions();
+    ps.reduced_motion = state_.reduced_motion;
+    ps.anim_seconds = clock_.now() - state_.start_time;
+    ps.tabs = tab_bar_state();
+    const LocalTime t = clock_.local_time();
+    ps.clock_hour = t.hour;
+    ps.clock_minute = t.minute;
+    ps.clock_24h = state_.settings.clock_24h;
+
+    render::PanelPainters painters;
+    painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    render::paint_panel_frame(canvas, ps, painters);
+}
+
+}  // namespace halvane

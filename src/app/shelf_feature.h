@@ -1,0 +1,119 @@
+#pragma once
+// The File Shelf as the notch sees it: the page's view of the window (a
+// ShelfHost over the Host) and the handlers NotchApp routes the window's
+// messages to. What the shelf does with a message is decided here and in
+// src/shelf; NotchApp only decides which feature gets it.
+//
+// Points are window coordinates in layout units; the feature converts them
+// to page coordinates itself.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "base/geometry.h"
+#include "render/panel.h"
+#include "shelf/shelf_page.h"
+
+namespace halvane {
+
+class DataFolder;
+class NotchApp;
+
+// The File Shelf page's view of the window.
+class AppShelfHost final : public shelf::ShelfHost {
+public:
+    AppShelfHost(NotchApp& app, Host& host) : app_(app), host_(host) {}
+
+    void set_capture() override;
+    void release_capture() override;
+    bool cursor_outside_window() override;
+    void close_panel() override;
+    void request_drag_out(std::vector<std::string> paths) override;
+    void open_path(const std::string& path) override;
+    void reveal_path(const std::string& path) override;
+    std::vector<std::string> choose_files() override;
+    void invalidate() override;
+    bool shelf_tab_current() override;
+    std::optional<PointF> cursor_page_position() override;
+    void show_shelf_tab() override;
+
+private:
+    NotchApp& app_;
+    Host& host_;
+};
+
+class ShelfFeature {
+public:
+    ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page);
+    ShelfFeature(const ShelfFeature&) = delete;
+    ShelfFeature& operator=(const ShelfFeature&) = delete;
+
+    shelf::ShelfHost& host() { return window_; }
+
+    // shelf.txt: loaded at start-up; saved every 30th tick when it changed,
+    // and at tick 0 (exit) whatever is unsaved. Nothing without a data folder.
+    void load(const DataFolder* data);
+    void save_tick(uint64_t tick, const DataFolder* data);
+
+    // Panel state.
+    void reset_transient() { page_.reset_transient(window_); }
+    bool clear_hover() { return page_.clear_hover(); }
+    // A press or drag owns the pointer: the panel stays open.
+    bool holds_pointer() const { return page_.holds_pointer(); }
+    bool dragging() const { return page_.dragging; }
+    // Input is no longer gated: a pending press ends without acting.
+    void on_gate_lost();
+
+    // Input while the File Shelf is the current page (gated).
+    // Escape: true when it closed the open group (the panel stays open).
+    bool on_escape();
+    // in_content: below the tab bar. In the tab bar the card hover goes, but a
+    // held press still follows the pointer.
+    void on_move(PointF dip, bool in_content);
+    void on_press(PointF dip);
+    void on_click(PointF dip);
+    void on_right_click(PointF dip);
+    // delta in wheel units (120 a notch).
+    void on_wheel(PointF dip, int delta, bool horizontal);
+    // The tab bar's breadcrumb and clear button.
+    void on_breadcrumb_click() { page_.close_folder(); }
+    void on_clear_button() { page_.clear(); }
+
+    // Pointer events on any page.
+    // A press or drag ends at button-up (the page under it may have changed).
+    void on_release_held(PointF dip);
+    void on_capture_changed();
+
+    // Files dropped on the notch or dragged over it.
+    void add_paths(const std::vector<std::string>& paths) { page_.add_paths(paths, window_); }
+    void on_drag_enter() { window_.show_shelf_tab(); }
+    void on_drop(const std::vector<std::string>& paths);
+    void on_drag_over(PointF dip);
+
+    // The tab bar's badge and breadcrumb state.
+    void fill_tab_bar(render::TabBarState& tabs) const;
+    // This frame's painter of the page (and the breadcrumb in the tab bar).
+    render::PagePainter page_painter(const render::TabBarState& tabs);
+
+private:
+    // Paints the page body and the opened group's breadcrumb.
+    struct Painter {
+        const shelf::ShelfPage* page = nullptr;
+        float strip_end = 0;
+        float panel_width = 0;
+        bool breadcrumb_hovered = false;
+        bool breadcrumb_pressed = false;
+        void operator()(render::PaintContext& ctx, float opacity, float dx) const;
+    };
+
+    NotchApp& app_;
+    Host& host_;
+    shelf::ShelfPage& page_;
+    AppShelfHost window_;
+    Painter painter_;
+};
+
+}  // namespace halvane
