@@ -71,6 +71,8 @@ struct AppState {
     double previous_tick = 0;
     uint64_t ticks = 0;
     int last_minute = -1;
+    // Monotonic time at which the tick next reads the local time.
+    double next_clock_read = 0;
 };
 
 }  // namespace halvane

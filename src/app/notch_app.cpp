@@ -75,11 +75,15 @@ void NotchApp::close_if_cursor_outside() {
 // --- saving ----------------------------------------------------------------------
 
 void NotchApp::save_edition_if_needed() {
-    if (data_ == nullptr || state_.tabs.selected == state_.saved_selected_tab) return;
-    save_edition(state_.tabs, [this](std::string_view n, std::string_view b) {
+    if (state_.tabs.selected != state_.saved_selected_tab) write_edition();
+}
+
+void NotchApp::write_edition() {
+    if (data_ == nullptr) return;
+    const bool written = save_edition(state_.tabs, [this](std::string_view n, std::string_view b) {
         return data_->write(n, b);
     });
-    state_.saved_selected_tab = state_.tabs.selected;
+    if (written) state_.saved_selected_tab = state_.tabs.selected;
 }
 
 void NotchApp::save_before_exit() {

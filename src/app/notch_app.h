@@ -105,7 +105,6 @@ public:
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
 
-    void set_shelf_metadata(shelf::MetadataFn fn) { metadata_ = std::move(fn); }
 
 private:
     friend class SmokeTest;
@@ -116,6 +115,8 @@ private:
     }
     bool keeps_panel_open() const;
     void save_before_exit();
+    // Writes edition.txt now (nothing without a data folder).
+    void write_edition();
     void clear_hover();
     void close_if_cursor_outside();
     void update_hover(PointF dip);
@@ -126,7 +127,6 @@ private:
     Clock& clock_;
     const DataFolder* data_;
     AppState state_;
-    shelf::MetadataFn metadata_;
     ShelfFeature shelf_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;

@@ -122,12 +122,7 @@ void NotchApp::on_left_up(PointF px) {
             tab_drag_release(state_.tab_drag, state_.tabs, dip, clicked, tab_bar_geometry());
         state_.pressed_element = -1;
         if (e.select) select_tab(*e.select);
-        if (e.save_edition && data_ != nullptr) {
-            save_edition(state_.tabs, [this](std::string_view n, std::string_view b) {
-                return data_->write(n, b);
-            });
-            state_.saved_selected_tab = state_.tabs.selected;
-        }
+        if (e.save_edition) write_edition();
         end_tab_drag(e.release_capture);
         return;
     }

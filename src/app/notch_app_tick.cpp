@@ -1,6 +1,9 @@
 // NotchApp's frame tick (animation, pace, the periodic work) and the paint
 // wiring that hands each page its painter.
 #include "app/notch_app.h"
+
+#include <algorithm>
+
 #include "app/smoke_test.h"
 #include "render/panel.h"
 #include "render/tab_bar.h"
@@ -64,11 +67,16 @@ void NotchApp::on_tick() {
 
     shelf_.save_tick(state_.ticks, data_);
 
-    // The collapsed notch shows the time.
-    const int minute = clock_.local_time().minute;
-    if (minute != state_.last_minute) {
-        state_.last_minute = minute;
-        if (!state_.panel_open) host_.invalidate();
+    // The collapsed notch shows the time. The local time is read about once a
+    // second, and every quarter second near the turn of the minute, rather
+    // than on every tick: the time-zone lookup behind it is not free.
+    if (!(now < state_.next_clock_read)) {
+        const LocalTime t = clock_.local_time();
+        state_.next_clock_read = now + std::clamp(59.0 - double(t.second), 0.25, 1.0);
+        if (t.minute != state_.last_minute) {
+            state_.last_minute = t.minute;
+            if (!state_.panel_open) host_.invalidate();
+        }
     }
 
     if (smoke_) {

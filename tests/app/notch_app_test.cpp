@@ -79,6 +79,44 @@ struct Rig {
     }
 };
 
+// Reads of the local time, counted, over a clock the test moves.
+class CountingClock final : public Clock {
+public:
+    double now() const override { return inner.now(); }
+    LocalTime local_time() const override {
+        ++reads;
+        return inner.local_time();
+    }
+    ManualClock inner;
+    mutable int reads = 0;
+};
+
+TEST(NotchApp, TheCollapsedClockTurnsWithTheMinuteWithoutReadingTheTimeEveryTick) {
+    FakeHost host;
+    CountingClock clock;
+    clock.inner.set(1000);
+    clock.inner.set_local(LocalTime{2026, 12, 13, 9, 41, 50, 0});
+    NotchApp app(host, clock, AppConfig{});
+    host.app = &app;
+    // Idle ticks, ten a second, while the local time runs with the clock.
+    double turned_at = -1;
+    for (int i = 1; i <= 200; ++i) {
+        clock.inner.advance(0.1);
+        const double elapsed = i * 0.1;
+        const int second = 50 + int(elapsed + 1e-9);
+        clock.inner.set_local(LocalTime{2026, 12, 13, 9, 41 + second / 60, second % 60, 0});
+        const int before = host.invalidations;
+        app.on_tick();
+        if (turned_at < 0 && host.invalidations > before) turned_at = elapsed;
+    }
+    // The minute turned at 10 s: repainted within a quarter second.
+    EXPECT_GE(turned_at, 10.0 - 1e-9);
+    EXPECT_LE(turned_at, 10.25 + 1e-9);
+    EXPECT_EQ(app.state().last_minute, 42);
+    // 20 s of ticks: a read about once a second, not 200.
+    EXPECT_LE(clock.reads, 30);
+}
+
 TEST(NotchApp, StartsCollapsedAtTopCentre) {
     Rig rig;
     EXPECT_EQ(rig.host.rect, (RectI{860, 0, 1060, 36}));
