@@ -18,6 +18,10 @@ set(known_dlls
   shcore.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll windowscodecs.dll
   winhttp.dll winmm.dll ws2_32.dll)
 
+# DLLs the program loads on first use rather than at start: what they pull in
+# costs megabytes for features most sessions never use.
+set(first_use_dlls comdlg32.dll winmm.dll)
+
 # Functions these DLLs gained after 1507 (with the release that added them).
 set(newer_functions
   # user32, 1607: per-monitor DPI
@@ -68,6 +72,8 @@ foreach(line IN LISTS lines)
     string(APPEND listing "${dll}\n")
     if(NOT dll IN_LIST known_dlls)
       string(APPEND problems "  ${dll} (not a known Windows 10 1507 DLL)\n")
+    elseif(dll IN_LIST first_use_dlls)
+      string(APPEND problems "  ${dll} (loaded on first use: look its functions up at run time)\n")
     endif()
   elseif(dll AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z_][A-Za-z0-9_@?]*)$")
     set(fn "${CMAKE_MATCH_1}")
@@ -85,5 +91,5 @@ if(listing STREQUAL "")
   message(FATAL_ERROR "CheckImports: no imports found in ${EXE}")
 endif()
 if(problems)
-  message(FATAL_ERROR "${EXE} imports what Windows 10 1507 lacks:\n${problems}")
+  message(FATAL_ERROR "${EXE} imports what it must not:\n${problems}")
 endif()

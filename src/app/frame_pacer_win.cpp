@@ -105,10 +105,17 @@ bool PacerWait::wait(double seconds) {
 void PacerWait::set_precise(bool on) {
     precise_ = on;
     if (high_resolution_ || on == period_held_) return;
+    // winmm.dll is needed only where the high-resolution timer is not, so it
+    // is loaded then, not at start.
+    using PeriodFn = MMRESULT WINAPI(UINT);
+    static HMODULE const winmm = win::load_system_library(L"winmm.dll");
+    static PeriodFn* const begin_period = win::system_export<PeriodFn>(winmm, "timeBeginPeriod");
+    static PeriodFn* const end_period = win::system_export<PeriodFn>(winmm, "timeEndPeriod");
+    if (begin_period == nullptr || end_period == nullptr) return;
     if (on) {
-        period_held_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+        period_held_ = begin_period(1) == TIMERR_NOERROR;
     } else {
-        timeEndPeriod(1);
+        end_period(1);
         period_held_ = false;
     }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "text/translate.h"
+#include "base/handles_win.h"
 #include "base/text.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_shell.h"
@@ -68,8 +69,15 @@ std::vector<std::string> choose_files(void* owner_window) {
     ofn.nMaxFile = kDialogBufferUnits;
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = kDialogFlags;
+    // The dialog's DLL is loaded on first use: with what it pulls in (the
+    // common controls, the print spooler) it would cost megabytes from start
+    // to exit for a dialog most sessions never open. Never freed: the dialog
+    // may leave threads and hooks of its own behind.
+    static HMODULE const dialogs = win::load_system_library(L"comdlg32.dll");
+    auto* const open_dialog = win::system_export<BOOL WINAPI(OPENFILENAMEW*)>(dialogs, "GetOpenFileNameW");
+    if (open_dialog == nullptr) return {};
     const CurrentDirectoryGuard keep_directory;
-    if (!GetOpenFileNameW(&ofn)) return {};
+    if (!open_dialog(&ofn)) return {};
     return split_open_file_buffer(std::u16string(buffer.begin(), buffer.end()));
 }
 
