@@ -242,7 +242,9 @@ TEST_F(TabBarFixture, ShelfBadgeTimerDotAndClearButton) {
     EXPECT_TRUE(hover);
     // The shelf icon is centred beside its badge.
     for (const DrawOp& op : canvas.of_kind(OpKind::Icon)) {
-        if (op.icon == 3) EXPECT_EQ(op.rect.x, shelf.x + 8);
+        if (op.icon == 3) {
+            EXPECT_EQ(op.rect.x, shelf.x + 8);
+        }
     }
     const DrawOp* clear = canvas.find_text("Clear");
     ASSERT_NE(clear, nullptr);
