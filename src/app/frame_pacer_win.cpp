@@ -20,6 +20,26 @@ using DwmFlushFn = decltype(DwmFlush);
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 constexpr DWORD kTimerAccess = TIMER_MODIFY_STATE | SYNCHRONIZE;
 
+// WaitOnAddress and WakeByAddressAll (Windows 8 and later), looked up once.
+using AddressWaitFn = BOOL WINAPI(volatile void*, void*, SIZE_T, DWORD);
+using AddressWakeFn = void WINAPI(void*);
+
+HMODULE synch_module() {
+    static HMODULE const module = GetModuleHandleW(L"kernelbase.dll");
+    return module;
+}
+
+AddressWaitFn* address_wait() {
+    static AddressWaitFn* const fn = win::system_export<AddressWaitFn>(synch_module(), "WaitOnAddress");
+    return fn;
+}
+
+AddressWakeFn* address_wake() {
+    static AddressWakeFn* const fn =
+        win::system_export<AddressWakeFn>(synch_module(), "WakeByAddressAll");
+    return fn;
+}
+
 class Win32PacerPlatform final : public PacerPlatform {
 public:
     Win32PacerPlatform(HWND hwnd, Parker& parker, DwmFlushFn* flush)
@@ -58,7 +78,7 @@ PacerWait::PacerWait(Parker& parker, bool allow_high_resolution) : parker_(parke
         high_resolution_ = static_cast<bool>(timer_);
     }
     if (!timer_) timer_.reset(CreateWaitableTimerExW(nullptr, nullptr, 0, kTimerAccess));
-    if (event_) parker_.set_wake_hook(&PacerWait::wake, event_.get());
+    parker_.set_wake_hook(&PacerWait::wake, this);
 }
 
 PacerWait::~PacerWait() {
@@ -66,40 +86,61 @@ PacerWait::~PacerWait() {
     set_precise(false);
 }
 
-void PacerWait::wake(void* event) { SetEvent(static_cast<HANDLE>(event)); }
+void PacerWait::wake(void* self) {
+    auto* w = static_cast<PacerWait*>(self);
+    if (w->event_) SetEvent(w->event_.get());
+    w->wakes_.fetch_add(1);
+    if (auto* wake_all = address_wake()) wake_all(&w->wakes_);
+}
 
 bool PacerWait::wait(double seconds) {
-    // Without the event the parker's own wait is the only one that can be
-    // woken.
-    if (!event_) return parker_.park_for(seconds);
-
-    // The hook sets the event under the parker's lock, together with the
-    // token; so once a token is taken its event is set and can be drained
-    // here. A later unpark leaves a new token, which is never lost.
+    // The hook runs under the parker's lock, together with the token; so once
+    // a token is taken its event is set and can be drained here. A later
+    // unpark leaves a new token, which is never lost.
     auto take = [this] {
         if (!parker_.take_token()) return false;
-        WaitForSingleObject(event_.get(), 0);
+        if (event_) WaitForSingleObject(event_.get(), 0);
         return true;
     };
+    // Read before the token: an unpark after this point changes it, and the
+    // address wait then returns at once.
+    const uint32_t seen = wakes_.load();
     if (take()) return true;
     if (!(seconds > 0)) return false;
+    seconds = std::min(seconds, 1e6);
+    if (precise_ && event_ && timer_) {
+        if (wait_on_timer(seconds)) return take();
+    } else if (address_wait() != nullptr && address_wake() != nullptr) {
+        wait_on_address(seen, seconds);
+        return take();
+    } else if (event_) {
+        const DWORD ms = static_cast<DWORD>(std::ceil(seconds * 1000.0));
+        if (WaitForSingleObject(event_.get(), ms) != WAIT_FAILED) return take();
+    }
+    return parker_.park_for(seconds);
+}
 
-    DWORD result = WAIT_FAILED;
+bool PacerWait::wait_on_timer(double seconds) {
     LARGE_INTEGER due{};
     // Relative due time, in 100 ns units, as a negative number.
-    due.QuadPart = -static_cast<LONGLONG>(std::max(1.0, std::ceil(std::min(seconds, 1e6) * 1e7)));
-    // Idle waits need no precision: the event's own millisecond timeout costs
-    // one system call where arming the timer costs two.
-    if (precise_ && timer_ && SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE)) {
-        const HANDLE handles[2] = {event_.get(), timer_.get()};
-        result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        if (result != WAIT_OBJECT_0 + 1) CancelWaitableTimer(timer_.get());
-    } else {
-        const double ms = std::ceil(std::min(seconds, 1e6) * 1000.0);
-        result = WaitForSingleObject(event_.get(), static_cast<DWORD>(ms));
+    due.QuadPart = -static_cast<LONGLONG>(std::max(1.0, std::ceil(seconds * 1e7)));
+    if (!SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE)) return false;
+    const HANDLE handles[2] = {event_.get(), timer_.get()};
+    const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (result != WAIT_OBJECT_0 + 1) CancelWaitableTimer(timer_.get());
+    return result != WAIT_FAILED;
+}
+
+void PacerWait::wait_on_address(uint32_t seen, double seconds) {
+    // Idle waits need no precision. WaitOnAddress may return early without a
+    // wake, so it is repeated until the time is up or the count has moved.
+    auto* const wait_for = address_wait();
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(std::ceil(seconds * 1000.0));
+    while (wakes_.load() == seen) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until) return;
+        wait_for(&wakes_, &seen, sizeof seen, static_cast<DWORD>(until - now));
     }
-    if (result == WAIT_FAILED) return parker_.park_for(seconds);
-    return take();
 }
 
 void PacerWait::set_precise(bool on) {

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include <memory>
 
 #include "app/frame_pacer.h"
@@ -49,10 +52,15 @@ public:
     bool holds_timer_period() const { return period_held_; }
 
 private:
-    static void wake(void* event);
+    static void wake(void* self);
+    bool wait_on_timer(double seconds);
+    void wait_on_address(uint32_t seen, double seconds);
 
     Parker& parker_;
     win::UniqueHandle event_;  // auto-reset, set by unpark
+    // Bumped by every unpark, for idle waits on its address (WaitOnAddress,
+    // which needs no kernel object and, under Wine, no server round trip).
+    std::atomic<uint32_t> wakes_{0};
     win::UniqueHandle timer_;
     bool high_resolution_ = false;
     bool period_held_ = false;
