@@ -327,15 +327,21 @@ TEST(NotchApp, PaceFollowsTheAnimation) {
     EXPECT_EQ(static_cast<PaceMode>(rig.app->state().pacer->mode.load()), PaceMode::Idle);
 }
 
-TEST(NotchApp, PaintsTheOpenShelfWithItsBreadcrumb) {
-    set_ui_english(true);
-    Rig rig;
+// The panel settled on the File Shelf with two files grouped and the group
+// open (English texts).
+void open_group_of_two(Rig& rig) {
     rig.app->on_drop_files({"a.txt", "b.txt"});
     auto& shelf = rig.app->state().shelf;
     ASSERT_EQ(shelf.items.size(), 2u);
     shelf.group_items(1, 0);
     shelf.open_folder(0);
     rig.settle();
+}
+
+TEST(NotchApp, PaintsTheOpenShelfWithItsBreadcrumb) {
+    set_ui_english(true);
+    Rig rig;
+    ASSERT_NO_FATAL_FAILURE(open_group_of_two(rig));
     render::RecordingCanvas canvas;
     rig.app->paint(canvas);
     bool breadcrumb = false;
@@ -352,12 +358,8 @@ TEST(NotchApp, PaintsTheOpenShelfWithItsBreadcrumb) {
 TEST(NotchApp, BreadcrumbTakesClicksWhereItIsPainted) {
     set_ui_english(true);
     Rig rig;
-    rig.app->on_drop_files({"a.txt", "b.txt"});
+    ASSERT_NO_FATAL_FAILURE(open_group_of_two(rig));
     auto& shelf = rig.app->state().shelf;
-    ASSERT_EQ(shelf.items.size(), 2u);
-    shelf.group_items(1, 0);
-    shelf.open_folder(0);
-    rig.settle();
 
     render::RecordingCanvas canvas;
     rig.app->paint(canvas);
