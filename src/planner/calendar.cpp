@@ -1,6 +1,7 @@
 #include "planner/calendar.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 #include "base/text.h"
@@ -177,19 +178,15 @@ bool remove_events(EventList& events, uint64_t id) {
 
 // --- the add / edit form --------------------------------------------------------------
 
-namespace {
-
-void close_form(EventForm& form) {
+void close_event_form(EventForm& form) {
     form.open = false;
     form.editing = false;
     form.title.clear();
     form.end.clear();
 }
 
-}  // namespace
-
 bool commit_event(EventList& events, EventForm& form, const Date& selected) {
-    const EventText parsed = parse_event_text(form.title);
+    const EventText parsed = parse_event_text(form.title.text());
     if (is_blank(parsed.title)) return false;
 
     std::string start;
@@ -217,12 +214,12 @@ bool commit_event(EventList& events, EventForm& form, const Date& selected) {
         sort_events(events);
         changed = true;
     }
-    close_form(form);
+    close_event_form(form);
     return changed;
 }
 
 bool delete_event(EventList& events, EventForm& form, uint64_t id) {
-    if (form.open && form.editing && form.edit_id == id) close_form(form);
+    if (form.open && form.editing && form.edit_id == id) close_event_form(form);
     return remove_events(events, id);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "planner/planner_file.h"
+#include "planner/text_input.h"
 
 namespace halvane::planner {
 
@@ -91,11 +92,14 @@ struct EventForm {
     bool open = false;
     bool editing = false;
     uint64_t edit_id = 0;
-    std::string title;
+    TextInput title{kEventTitleLimit};
     std::string end;  // the edited event's end, kept unless the title gives one
     bool timed = true;
     int minutes = 9 * 60;
 };
+
+// Cancel: closes the form, ends the edit, empties the title and kept end.
+void close_event_form(EventForm& form);
 
 // Enter in the title field, or Add / Save. Returns whether the list changed
 // (and is to be saved). An empty title leaves everything as it is; otherwise

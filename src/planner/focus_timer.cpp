@@ -7,7 +7,7 @@ namespace halvane::planner {
 
 namespace {
 
-size_t index(TimerMode mode) { return static_cast<size_t>(mode); }
+size_t mode_index(TimerMode mode) { return static_cast<size_t>(mode); }
 
 // Whole seconds, rounded up; negative and NaN give 0, and huge values are
 // held to 1e9 so that the conversion stays defined.
@@ -30,7 +30,7 @@ FocusTimer::FocusTimer(const TimerMinutes& minutes) {
     remaining_ = full();
 }
 
-double FocusTimer::full() const { return minutes_[index(mode_)] * 60.0; }
+double FocusTimer::full() const { return minutes_[mode_index(mode_)] * 60.0; }
 
 double FocusTimer::left(double now) const {
     return running_ ? std::max(deadline_ - now, 0.0) : remaining_;
@@ -40,8 +40,8 @@ double FocusTimer::fraction(double now) const { return std::clamp(left(now) / fu
 
 bool FocusTimer::can_step(int direction) const {
     if (!idle() || direction == 0) return false;
-    const uint32_t m = minutes_[index(mode_)];
-    const TimerLimits& limits = kTimerLimits[index(mode_)];
+    const uint32_t m = minutes_[mode_index(mode_)];
+    const TimerLimits& limits = kTimerLimits[mode_index(mode_)];
     return direction < 0 ? m > limits.min : m < limits.max;
 }
 
@@ -68,8 +68,8 @@ void FocusTimer::start_or_pause(double now) {
 TimerEffect FocusTimer::step_minutes(int direction, const TimerContext& context) {
     TimerEffect effect;
     if (!can_step(direction)) return effect;
-    const TimerLimits& limits = kTimerLimits[index(mode_)];
-    uint32_t& m = minutes_[index(mode_)];
+    const TimerLimits& limits = kTimerLimits[mode_index(mode_)];
+    uint32_t& m = minutes_[mode_index(mode_)];
     // can_step() keeps m inside the limits with room in this direction.
     m = direction < 0 ? std::max(m - std::min(m, limits.step), limits.min)
                       : std::min(m + limits.step, limits.max);

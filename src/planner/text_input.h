@@ -3,6 +3,7 @@
 // UTF-16 units as WM_CHAR delivers them in, UTF-8 text out.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -111,6 +111,19 @@ CalendarEvent event(uint64_t id, std::string date, std::string start, std::strin
     return CalendarEvent{id, std::move(date), std::move(start), {}, std::move(title), std::move(note)};
 }
 
+EventForm make_form(bool editing, uint64_t id, std::string_view title, std::string end, bool timed,
+                    int minutes) {
+    EventForm form;
+    form.open = true;
+    form.editing = editing;
+    form.edit_id = id;
+    form.title.set_text(title);
+    form.end = std::move(end);
+    form.timed = timed;
+    form.minutes = minutes;
+    return form;
+}
+
 std::vector<uint64_t> ids(const EventList& events) {
     std::vector<uint64_t> out;
     for (const CalendarEvent& e : events) out.push_back(e.id);
@@ -159,7 +172,7 @@ TEST(CalendarForm, CommitAddsOnTheSelectedDate) {
     };
     for (const auto& c : cases) {
         EventList events = {event(7, "2026-03-02", "", "old")};
-        EventForm form{true, false, 0, c.title, c.kept_end, c.timed, 14 * 60 + 15};
+        EventForm form = make_form(false, 0, c.title, c.kept_end, c.timed, 14 * 60 + 15);
         EXPECT_TRUE(commit_event(events, form, {2026, 3, 5})) << c.title;
         ASSERT_EQ(events.size(), 2u);
         const CalendarEvent& added = events[1];
@@ -169,15 +182,15 @@ TEST(CalendarForm, CommitAddsOnTheSelectedDate) {
         EXPECT_EQ(added.end, c.end) << c.title;
         EXPECT_EQ(added.title, c.stored_title);
         EXPECT_FALSE(form.open);
-        EXPECT_TRUE(form.title.empty() && form.end.empty());
+        EXPECT_TRUE(form.title.text().empty() && form.end.empty());
     }
 }
 
 TEST(CalendarForm, AllDayEventListsBeforeATimedOneOnTheSameDay) {
     EventList events;
-    EventForm form{true, false, 0, "14:00 Call", "", true, 600};
+    EventForm form = make_form(false, 0, "14:00 Call", "", true, 600);
     commit_event(events, form, {2026, 3, 5});
-    form = EventForm{true, false, 0, "Holiday", "", false, 600};
+    form = make_form(false, 0, "Holiday", "", false, 600);
     commit_event(events, form, {2026, 3, 5});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].title, "Holiday");
@@ -187,7 +200,7 @@ TEST(CalendarForm, AllDayEventListsBeforeATimedOneOnTheSameDay) {
 TEST(CalendarForm, BlankTitleKeepsTheFormOpen) {
     for (const char* title : {"", "   "}) {
         EventList events;
-        EventForm form{true, false, 0, title, "10:00", true, 600};
+        EventForm form = make_form(false, 0, title, "10:00", true, 600);
         EXPECT_FALSE(commit_event(events, form, {2026, 3, 5}));
         EXPECT_TRUE(form.open);
         EXPECT_EQ(form.end, "10:00");
@@ -198,7 +211,7 @@ TEST(CalendarForm, BlankTitleKeepsTheFormOpen) {
 TEST(CalendarForm, EditKeepsIdDateAndNoteAndResorts) {
     EventList events = {event(1, "2026-03-05", "08:00", "first", "kept\tnote"),
                         event(2, "2026-03-05", "09:00", "second")};
-    EventForm form{true, true, 1, "10:00 moved", "", true, 480};
+    EventForm form = make_form(true, 1, "10:00 moved", "", true, 480);
     EXPECT_TRUE(commit_event(events, form, {2026, 4, 1}));
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].id, 1u);
@@ -211,12 +224,12 @@ TEST(CalendarForm, EditKeepsIdDateAndNoteAndResorts) {
 
 TEST(CalendarForm, EditingAGoneIdChangesNothingButClosesTheForm) {
     EventList events = {event(1, "2026-03-05", "08:00", "first")};
-    EventForm form{true, true, 42, "Renamed", "10:00", true, 480};
+    EventForm form = make_form(true, 42, "Renamed", "10:00", true, 480);
     EXPECT_FALSE(commit_event(events, form, {2026, 3, 5}));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].title, "first");
     EXPECT_FALSE(form.open || form.editing);
-    EXPECT_TRUE(form.title.empty() && form.end.empty());
+    EXPECT_TRUE(form.title.text().empty() && form.end.empty());
 }
 
 TEST(CalendarForm, DeletingTheEditedEventClosesTheForm) {
@@ -229,7 +242,7 @@ TEST(CalendarForm, DeletingTheEditedEventClosesTheForm) {
         // The form edits event 1, which appears twice.
         EventList events = {event(1, "2026-03-05", "", "a"), event(2, "2026-03-05", "", "b"),
                             event(1, "2026-03-06", "", "dup")};
-        EventForm form{true, true, 1, "a", "", false, 540};
+        EventForm form = make_form(true, 1, "a", "", false, 540);
         EXPECT_EQ(delete_event(events, form, c.deleted), c.left < 3) << c.deleted;
         EXPECT_EQ(form.open, c.form_open) << c.deleted;
         EXPECT_EQ(form.editing, c.form_open) << c.deleted;
