@@ -25,8 +25,10 @@ struct Loaded {
     bool partial = false;
 };
 
-// Calls `fn` for each line of `text` (split at "\n"; a trailing "\r" is part
-// of the break). A last line without "\n" counts; an empty text has no lines.
+// Calls `fn` for each line of `text`, split at "\n". Carriage returns at the
+// end of a line are part of the break: all of them, so that a line written
+// back with "\n" alone reads the same again. A last line without "\n"
+// counts; an empty text has no lines.
 template <typename Fn>
 void for_each_line(std::string_view text, Fn&& fn) {
     size_t pos = 0;
@@ -35,7 +37,7 @@ void for_each_line(std::string_view text, Fn&& fn) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         fn(line);
     }
 }

@@ -259,6 +259,7 @@ TEST(CalendarFile, LoadThenSaveBytes) {
         {"", "", false},
         {"1\t2026-03-05\t09:00\t10:00\tReview\tnote\n", "1\t2026-03-05\t09:00\t10:00\tReview\tnote\n", false},
         {"1\t2026-03-05\t09:00\t10:00\tReview\r\n", "1\t2026-03-05\t09:00\t10:00\tReview\t\n", false},
+        {"1\t2026-03-05\t\t\tNote\tends\r\r\n", "1\t2026-03-05\t\t\tNote\tends\n", false},
         {"1\t2026-03-05\t\t\tFive fields", "1\t2026-03-05\t\t\tFive fields\t\n", false},
         {"1\t2026-03-05\t\t\tSeven\tnote\twith tab\n", "1\t2026-03-05\t\t\tSeven\tnote\twith tab\n", false},
         {"1\t2026-03-05\t\t\tCR in note\ta\rb\n", "1\t2026-03-05\t\t\tCR in note\ta\rb\n", false},

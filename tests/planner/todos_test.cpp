@@ -15,6 +15,7 @@ TEST(TodoFile, LoadThenSaveBytes) {
         {"1\tBuy milk\n0\tCall Ann\n", "1\tBuy milk\n0\tCall Ann\n", false},
         {"x\tBuy milk\n", "0\tBuy milk\n", false},
         {"1\tCRLF\r\n0\tlast without break", "1\tCRLF\n0\tlast without break\n", false},
+        {"1\ttwo CRs\r\r\n0\t\r\n", "1\ttwo CRs\n", true},
         {"no tab\n1\tkept\n", "1\tkept\n", true},
         {"1\t   \n0\t\n", "", true},
         {"1\t\tleading tab\n", "1\t\tleading tab\n", false},
