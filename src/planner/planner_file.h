@@ -1,0 +1,45 @@
+#pragma once
+// How the planner reaches the data folder: the app passes its whole-file read
+// and write, so this folder needs nothing from the app.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace halvane::planner {
+
+using ReadDataFn = std::function<std::optional<std::string>(std::string_view name)>;
+using WriteDataFn = std::function<bool(std::string_view name, std::string_view bytes)>;
+
+inline constexpr std::string_view kCalendarFileName = "calendar.txt";
+inline constexpr std::string_view kTodosFileName = "todos.txt";
+
+// A list read from its file. `partial` is set when the file was there but at
+// least one line was skipped: saving the list would lose those lines, so the
+// caller keeps a side copy of the file before the first save, as the data
+// folder does itself for a file that does not load at all.
+template <typename List>
+struct Loaded {
+    List items;
+    bool partial = false;
+};
+
+// Calls `fn` for each line of `text`, split at "\n". Carriage returns at the
+// end of a line are part of the break: all of them, so that a line written
+// back with "\n" alone reads the same again. A last line without "\n"
+// counts; an empty text has no lines.
+template <typename Fn>
+void for_each_line(std::string_view text, Fn&& fn) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        fn(line);
+    }
+}
+
+}  // namespace halvane::planner
