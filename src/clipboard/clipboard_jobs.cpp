@@ -190,4 +190,10 @@ ClipboardJobResult run_clipboard_job(ClipboardAccess& clipboard, const Clipboard
     return result;
 }
 
+void run_job_and_report(ClipboardAccess& clipboard, const ClipboardJobStart& start,
+                        const std::function<void()>& post_done) {
+    if (start.link) start.link->deliver(run_clipboard_job(clipboard, start));
+    if (post_done) post_done();
+}
+
 }  // namespace halvane::clipboard

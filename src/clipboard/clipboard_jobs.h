@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -56,6 +57,12 @@ bool run_write_job(ClipboardAccess& clipboard, const WriteJob& job, const Clipbo
 
 // Runs whichever job `start` holds.
 ClipboardJobResult run_clipboard_job(ClipboardAccess& clipboard, const ClipboardJobStart& start);
+
+// The body of a worker thread: runs the job, hands its one result to the
+// link (closing it) and then calls `post_done` to wake the UI thread, which
+// it does even when the result could not be handed over.
+void run_job_and_report(ClipboardAccess& clipboard, const ClipboardJobStart& start,
+                        const std::function<void()>& post_done);
 
 // The CF_UNICODETEXT bytes of a UTF-8 text, NUL-terminated.
 std::vector<uint8_t> unicode_text_block(std::string_view utf8);

@@ -355,5 +355,25 @@ TEST(ClipboardJobs, RunDispatchesOnTheJobKind) {
     EXPECT_TRUE(r.write_ok);
 }
 
+TEST(ClipboardJobs, WorkerHandsOverOneResultThenPosts) {
+    FakeClipboard clip;
+    clip.put(kFormatUnicodeText, utf16_block(u"x"));
+    ClipboardJobStart start;
+    start.job = CaptureJob{7};
+    start.formats = kFormats;
+    start.wanted = std::make_shared<std::atomic<bool>>(true);
+    start.link = std::make_shared<ClipboardJobLink>();
+    int posts = 0;
+    run_job_and_report(clip, start, [&] {
+        ClipboardJobResult r;
+        EXPECT_EQ(start.link->take(r), ClipboardJobLink::Poll::Result) << "the result is there before the post";
+        EXPECT_EQ(r.kind, Kind::Entry);
+        ++posts;
+    });
+    EXPECT_EQ(posts, 1);
+    ClipboardJobResult again;
+    EXPECT_EQ(start.link->take(again), ClipboardJobLink::Poll::ClosedEmpty);
+}
+
 }  // namespace
 }  // namespace halvane::clipboard
