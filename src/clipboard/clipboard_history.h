@@ -121,7 +121,8 @@ public:
     TemplateCopyState take_template_copy_state();
 
     const std::vector<ClipboardEntry>& entries() const { return entries_; }
-    std::vector<ClipboardEntry>& entries_for_paint() { return entries_; }  // label caches
+    // The rasterised label of a text entry, filled by the Clipboard page.
+    ClipboardLabelCache& label_cache(size_t index) { return entries_[index].label_cache; }
     size_t scroll() const { return scroll_; }
     bool listening() const { return listening_; }
     bool images_on() const { return images_on_; }
