@@ -62,7 +62,9 @@ void* budget_realloc(void* p, size_t new_size) {
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
-#define STBI_MAX_DIMENSIONS 4096
+// Callers check sizes against their own, smaller limits before decoding and
+// the budget bounds memory; this only refuses absurd headers early.
+#define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -100,6 +102,19 @@ std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, siz
     if (pixels) stbi_image_free(pixels);
     t_budget.limit = 0;
     return result;
+}
+
+std::optional<ImageSize> image_dimensions(std::span<const uint8_t> data) {
+    if (data.empty() || data.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    // Reading a header needs little memory; a small budget keeps it so.
+    constexpr size_t kHeaderBudget = 64 * 1024;
+    t_budget = DecodeBudget{kHeaderBudget, 0, 0};
+    int w = 0, h = 0, channels = 0;
+    const int ok = stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels);
+    t_budget.limit = 0;
+    if (!ok || w <= 0 || h <= 0) return std::nullopt;
+    return ImageSize{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
 }
 
 size_t last_decode_peak_bytes() { return t_budget.peak; }

@@ -23,6 +23,14 @@ std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, siz
                                               uint32_t expected_width = 0,
                                               uint32_t expected_height = 0);
 
+// Width and height from the image's header (PNG, JPEG or BMP), without
+// decoding its pixels; for checking an image against size limits first.
+struct ImageSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+std::optional<ImageSize> image_dimensions(std::span<const uint8_t> data);
+
 // The most bytes the decoder held at once during the last decode on this thread.
 size_t last_decode_peak_bytes();
 

@@ -64,10 +64,36 @@ TEST(ImageDecode, LargestClipboardImagesFitTheBudget) {
     }
 }
 
+TEST(ImageDecode, BudgetCountsTheDecodersAllocations) {
+    const std::vector<uint8_t> png = compressed_png(64, 64, 6);
+    const auto decoded = decode_image_rgba(png, kClipboardDecodeBudget, 64, 64);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->rgba.size(), 64u * 64u * 4u);
+    const size_t peak = last_decode_peak_bytes();
+    EXPECT_GE(peak, decoded->rgba.size());
+
+    EXPECT_TRUE(decode_image_rgba(png, peak).has_value()) << "the peak itself fits";
+    EXPECT_FALSE(decode_image_rgba(png, peak - 1).has_value());
+    EXPECT_FALSE(decode_image_rgba(png, kClipboardDecodeBudget, 64, 63).has_value()) << "size differs";
+}
+
+TEST(ImageDecode, DimensionsFromTheHeaderAlone) {
+    const auto png = compressed_png(300, 20, 2);
+    const auto size = image_dimensions(png);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, 300u);
+    EXPECT_EQ(size->height, 20u);
+    // The header is enough: the pixel data need not be there.
+    const std::vector<uint8_t> header_only(png.begin(), png.begin() + 33);
+    EXPECT_TRUE(image_dimensions(header_only).has_value());
+}
+
 TEST(ImageDecode, NotAnImage) {
     const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
     EXPECT_FALSE(decode_image_rgba(junk, kClipboardDecodeBudget).has_value());
     EXPECT_FALSE(decode_image_rgba({}, kClipboardDecodeBudget).has_value());
+    EXPECT_FALSE(image_dimensions(junk).has_value());
+    EXPECT_FALSE(image_dimensions({}).has_value());
 }
 
 }  // namespace

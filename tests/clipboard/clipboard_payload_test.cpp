@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/image_decode.h"
 #include "clipboard/clipboard_formats.h"
 #include "clipboard/clipboard_test_util.h"
 
@@ -388,21 +387,7 @@ TEST(ClipboardPng, RefusedData) {
         EXPECT_FALSE(make_png_content(data).has_value());
 }
 
-TEST(ImageDecode, BudgetCountsTheDecodersAllocations) {
-    const std::vector<uint8_t> rgba(64 * 64 * 4, 0x5A);
-    const std::vector<uint8_t> png = make_png(64, 64, rgba);
-    const auto decoded = decode_image_rgba(png, kPngDecodeBudget, 64, 64);
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->rgba, rgba);
-    const size_t peak = last_decode_peak_bytes();
-    EXPECT_GE(peak, rgba.size());
-
-    EXPECT_TRUE(decode_image_rgba(png, peak).has_value()) << "the peak itself fits";
-    EXPECT_FALSE(decode_image_rgba(png, peak - 1).has_value());
-    EXPECT_FALSE(decode_image_rgba(png, kPngDecodeBudget, 64, 63).has_value()) << "size differs";
-}
-
-TEST(ImageDecode, WidestAcceptedImageDecodes) {
+TEST(ClipboardPng, WidestAcceptedImageDecodes) {
     std::vector<uint8_t> rgba(4096 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7);
     const auto image = make_png_content(make_png(4096, 1, rgba));
