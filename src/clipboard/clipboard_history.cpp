@@ -1,7 +1,6 @@
 #include "clipboard/clipboard_history.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace halvane::clipboard {
 
