@@ -1,0 +1,37 @@
+#pragma once
+// Image decoding with a limit on the memory the decoder may allocate. Callers
+// check the image's header against their own size limits first.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace halvane {
+
+struct DecodedImage {
+    std::vector<uint8_t> rgba;  // straight alpha, top row first
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// Decodes a PNG, JPEG or BMP image to 8-bit RGBA. Fails when the decoder
+// would allocate more than `budget` bytes at once in all, or the image is
+// not of the expected size (when given).
+std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, size_t budget,
+                                              uint32_t expected_width = 0,
+                                              uint32_t expected_height = 0);
+
+// Width and height from the image's header (PNG, JPEG or BMP), without
+// decoding its pixels; for checking an image against size limits first.
+struct ImageSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+std::optional<ImageSize> image_dimensions(std::span<const uint8_t> data);
+
+// The most bytes the decoder held at once during the last decode on this thread.
+size_t last_decode_peak_bytes();
+
+}  // namespace halvane
