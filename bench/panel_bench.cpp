@@ -29,14 +29,13 @@ void BM_PaintOpenPanelFrame(benchmark::State& state) {
     st.tabs.shelf_file_count = 12;
     st.tabs.timer_running = true;
     st.tabs.hover_target = 7;
+    auto page = [](PaintContext& ctx, float opacity, float dx) {
+        fill_round_rect(ctx, 24, 44, 72, 72, 14, ControlFill, opacity, dx);
+        draw_text_line(ctx, FontSlot::Font14, "Title", TextPrimary, 112, 50, 300, 20,
+                       TextAlign::Left, opacity, dx);
+    };
     PanelPainters painters;
-    for (auto& page : painters.pages) {
-        page = [](PaintContext& ctx, float opacity, float dx) {
-            fill_round_rect(ctx, 24, 44, 72, 72, 14, ControlFill, opacity, dx);
-            draw_text_line(ctx, FontSlot::Font14, "Title", TextPrimary, 112, 50, 300, 20,
-                           TextAlign::Left, opacity, dx);
-        };
-    }
+    for (auto& painter : painters.pages) painter = PagePainter::of(page);
     for (auto _ : state) {
         canvas.clear();
         const PanelFrame f = paint_panel_frame(canvas, st, painters);

@@ -13,6 +13,12 @@ cmake --preset native -G Ninja >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+echo "== benchmarks and fuzz targets (built, not run: they must keep compiling)"
+cmake --preset bench -G Ninja >/dev/null
+cmake --build --preset bench -j "$jobs"
+cmake --preset fuzz -G Ninja >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+
 echo "== windows build and tests (Wine)"
 cmake --preset windows -G Ninja >/dev/null
 cmake --build --preset windows -j "$jobs"
