@@ -229,16 +229,23 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::optional<uint32_t> parse_u32(std::string_view s) {
+std::optional<uint64_t> parse_u64(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
     uint64_t v = 0;
-    for (char c : s) {
+    for (const char c : s) {
         if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-        if (v > UINT32_MAX) return std::nullopt;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return std::nullopt;
+        v = v * 10 + digit;
     }
-    return static_cast<uint32_t>(v);
+    return v;
+}
+
+std::optional<uint32_t> parse_u32(std::string_view s) {
+    const std::optional<uint64_t> v = parse_u64(s);
+    if (!v || *v > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(*v);
 }
 
 }  // namespace halvane

@@ -50,5 +50,7 @@ bool ascii_iequals(std::string_view a, std::string_view b);
 // Parses an unsigned 32-bit decimal with an optional leading "+"; no other
 // sign, no white space, no overflow.
 std::optional<uint32_t> parse_u32(std::string_view s);
+// The same for 64 bits.
+std::optional<uint64_t> parse_u64(std::string_view s);
 
 }  // namespace halvane

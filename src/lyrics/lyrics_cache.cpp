@@ -19,20 +19,6 @@ constexpr std::string_view kPlain = "#plain";
 constexpr std::string_view kInstrumental = "#instrumental";
 constexpr std::string_view kNotFound = "#notfound ";
 
-// Unsigned decimal with an optional "+", refusing overflow.
-std::optional<uint64_t> parse_u64(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    uint64_t v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<uint64_t>(c - '0');
-        if (v > (UINT64_MAX - d) / 10) return std::nullopt;
-        v = v * 10 + d;
-    }
-    return v;
-}
-
 // Centiseconds up to this size fit an int64 with room to spare.
 constexpr double kMaxExactSeconds = 9.0e15;
 

@@ -29,20 +29,6 @@ std::optional<int> parse_small(std::string_view s) {
     return v;
 }
 
-std::optional<uint64_t> parse_u64(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    uint64_t v = 0;
-    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<uint64_t>(c - '0');
-        if (v > (kMax - digit) / 10) return std::nullopt;
-        v = v * 10 + digit;
-    }
-    return v;
-}
-
 bool is_blank(std::string_view s) { return trim_ascii(s).empty(); }
 
 constexpr std::string_view kEnDash = "\xE2\x80\x93";
