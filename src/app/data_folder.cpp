@@ -75,6 +75,12 @@ std::optional<std::string> DataFolder::read(std::string_view file_name) const {
     return bytes;
 }
 
+void DataFolder::keep_before_next_write(std::string_view file_name) const {
+    if (!root_) return;
+    std::lock_guard lock(unloaded_->mutex);
+    unloaded_->names.emplace(file_name);
+}
+
 bool DataFolder::write(std::string_view file_name, std::string_view bytes) const {
     const auto p = path(file_name);
     if (!p) return false;

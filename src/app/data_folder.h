@@ -42,6 +42,11 @@ public:
     // returned, so that a later save tries again.
     bool write(std::string_view file_name, std::string_view bytes) const;
 
+    // For a file that loaded only in part (its owner skipped a bad line): the
+    // first write() over it keeps its bytes first, as for a file that did not
+    // load at all. Call it after read().
+    void keep_before_next_write(std::string_view file_name) const;
+
     // "settings.txt" with n = 1 gives "settings.txt.unloaded-1".
     static std::string side_file_name(std::string_view file_name, unsigned n);
 

@@ -93,6 +93,18 @@ TEST_F(UnloadedFiles, SettingsAndEditionThroughTheirLoadersAndSavers) {
     EXPECT_EQ(load_settings(folder_), s);
 }
 
+TEST_F(UnloadedFiles, AFileThatLoadedInPartIsKeptWhenItsOwnerAsks) {
+    // todos.txt read fine as a whole, but its owner skipped a line of it.
+    const std::string_view partly = "0\tBuy milk\n7\tnot a state\n";
+    put("todos.txt", partly);
+    ASSERT_EQ(folder_.read("todos.txt"), partly);
+    folder_.keep_before_next_write("todos.txt");
+    ASSERT_TRUE(folder_.write("todos.txt", "0\tBuy milk\n"));
+    EXPECT_EQ(bytes_of(side("todos.txt", 1)), partly);
+    ASSERT_TRUE(folder_.write("todos.txt", "1\tBuy milk\n"));
+    EXPECT_FALSE(fs::exists(side("todos.txt", 2)));
+}
+
 TEST_F(UnloadedFiles, AnEarlierSideFileIsNeverReplaced) {
     put("settings.txt", "first \xFF");
     put(DataFolder::side_file_name("settings.txt", 1), "the user's own");
