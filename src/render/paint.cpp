@@ -68,4 +68,19 @@ void draw_playing_bars(PaintContext& ctx, float x, float y, float max_height, Co
     }
 }
 
+void draw_empty_state(PaintContext& ctx, float top, float height, int icon, std::string_view title,
+                      std::string_view subtitle, float opacity, float dx) {
+    if (!(opacity > 0)) return;
+    fill_round_rect(ctx, 24, top, 492, height, 14, FieldBorder, opacity, dx);
+    fill_round_rect(ctx, 25, top + 1, 490, height - 2, 13, FieldFill, opacity, dx);
+    const bool has_subtitle = !subtitle.empty();
+    const float m = top + height / 2 - (has_subtitle ? 32.0f : 24.0f);
+    draw_icon(ctx, icon, 261, m, TextSecondary, opacity, dx);
+    draw_text_line(ctx, FontSlot::Font14, title, TextPrimary, 34, m + 23, 472, 22,
+                   TextAlign::Centre, opacity, dx);
+    if (has_subtitle)
+        draw_text_line(ctx, FontSlot::Font12, subtitle, TextSecondary, 34, m + 47, 472, 18,
+                       TextAlign::Centre, opacity, dx);
+}
+
 }  // namespace halvane::render

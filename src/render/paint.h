@@ -37,4 +37,10 @@ void draw_remove_badge(PaintContext& ctx, float cx, float cy, bool hovered, floa
 void draw_playing_bars(PaintContext& ctx, float x, float y, float max_height, Colour c,
                        float opacity, float scale);
 
+// The bordered empty-list block shared by the list pages: icon, title and an
+// optional subtitle (empty = none), centred in the 492-unit field at top t.
+// The texts are drawn as given; callers pass them already translated.
+void draw_empty_state(PaintContext& ctx, float top, float height, int icon, std::string_view title,
+                      std::string_view subtitle, float opacity, float dx);
+
 }  // namespace halvane::render
