@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/settings.h"
 #include "notch/animation.h"
 #include "app/tab_drag.h"
+#include "planner/planner_state.h"
 #include "shelf/shelf_page.h"
 
 namespace halvane {
@@ -56,6 +58,7 @@ struct AppState {
     // Models.
     MediaState media;
     shelf::ShelfPage shelf;
+    planner::PlannerState planner;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;
@@ -65,6 +68,9 @@ struct AppState {
     DragOutRequest drag_out;
     bool drag_out_in_progress = false;
     bool smoke_mode = false;
+    // Monotonic time at which the panel closes by itself, unless the pointer
+    // is over it or something holds it open.
+    std::optional<double> auto_close_at;
 
     // Tick bookkeeping.
     double start_time = 0;

@@ -55,6 +55,15 @@ public:
     virtual void destroy_window() = 0;
     // Replace ./smoke-result.txt with the line; failures are ignored.
     virtual void write_smoke_result(std::string_view line) = 0;
+
+    // Bring the window to the foreground and give it the keyboard focus
+    // (SetForegroundWindow, SetFocus), so that typed characters arrive.
+    virtual void take_keyboard_focus() {}
+    // MessageBeep(MB_ICONASTERISK).
+    virtual void beep_asterisk() {}
+    // Place the IME composition window at a point of the window (device
+    // pixels).
+    virtual void set_ime_position(PointF) {}
 };
 
 }  // namespace halvane

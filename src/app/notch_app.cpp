@@ -11,7 +11,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     : host_(host),
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
-      shelf_(*this, host, state_.shelf) {
+      shelf_(*this, host, state_.shelf),
+      planner_(*this, host, clock, state_) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -24,6 +25,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.current_tab = state_.tabs.selected;
     state_.anim = notch::make_notch_animation(state_.current_tab, knob_states(state_.settings));
     shelf_.load(data_);
+    planner_.load(data_);
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
@@ -90,6 +92,18 @@ void NotchApp::save_before_exit() {
     save_edition_if_needed();
     // Whatever the periodic save has not written yet.
     shelf_.save_tick(0, data_);
+    planner_.save_pending();
+}
+
+void NotchApp::schedule_auto_close(double seconds_from_now) {
+    state_.auto_close_at = clock_.now() + seconds_from_now;
+}
+
+void NotchApp::check_auto_close(double now) {
+    if (!state_.auto_close_at || now < *state_.auto_close_at) return;
+    state_.auto_close_at.reset();
+    if (!state_.panel_open || state_.tab_drag.active() || state_.drag_out_in_progress) return;
+    close_if_cursor_outside();
 }
 
 // --- the window's own messages -----------------------------------------------------
@@ -101,6 +115,7 @@ void NotchApp::on_end_session() { save_before_exit(); }
 void NotchApp::on_kill_focus() {
     state_.shortcut_capturing = false;
     const bool had_focus = state_.todo_input_focused || state_.event_input_focused;
+    planner_.on_kill_focus();
     if (had_focus) {
         state_.todo_input_focused = false;
         state_.event_input_focused = false;

@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/host.h"
+#include "app/planner_feature.h"
 #include "app/shelf_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
@@ -105,6 +106,12 @@ public:
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
 
+    // The panel closes by itself this many seconds from now, when the
+    // pointer is outside the window and nothing holds it open then.
+    void schedule_auto_close(double seconds_from_now);
+    // The Calendar, To-do and Focus Timer pages.
+    PlannerFeature& planner() { return planner_; }
+
 
 private:
     friend class SmokeTest;
@@ -121,6 +128,7 @@ private:
     void close_if_cursor_outside();
     void update_hover(PointF dip);
     void end_tab_drag(bool release_capture);
+    void check_auto_close(double now);
     static std::array<bool, notch::kKnobCount> knob_states(const Settings& settings);
 
     Host& host_;
@@ -128,6 +136,7 @@ private:
     const DataFolder* data_;
     AppState state_;
     ShelfFeature shelf_;
+    PlannerFeature planner_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -29,6 +29,7 @@ render::TabBarState NotchApp::tab_bar_state() const {
     t.hover_target = state_.hover_target;
     t.drag = state_.tab_drag;
     shelf_.fill_tab_bar(t);
+    planner_.fill_tab_bar(t);
     return t;
 }
 

@@ -19,18 +19,17 @@ void NotchApp::on_escape() {
         end_tab_drag(tab_drag_cancel(state_.tab_drag, TabDragCancel::Escape).release_capture);
         return;
     }
-    if (state_.todo_input_focused) {
-        state_.todo_input_focused = false;
-    } else if (state_.event_input_focused) {
-        state_.event_input_focused = false;
+    if (planner_.on_escape()) {
+        // The to-do input lost its focus, or the event form closed.
     } else if (state_.current_tab != Tab::FileShelf || !shelf_.on_escape()) {
         close_panel();
     }
     host_.invalidate();
 }
 
-void NotchApp::on_char(char16_t) {
+void NotchApp::on_char(char16_t unit) {
     // The planner's text fields take characters; nothing else does.
+    planner_.on_char(unit);
 }
 
 void NotchApp::update_hover(PointF dip) {
@@ -43,6 +42,9 @@ void NotchApp::update_hover(PointF dip) {
     } else {
         state_.hover_target = -1;
         state_.hover_element = -1;
+        if (PlannerFeature::is_planner_tab(state_.current_tab)) {
+            state_.hover_element = planner_.hit_test(dip);
+        }
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
@@ -93,6 +95,8 @@ void NotchApp::on_left_down(PointF px) {
     } else if (state_.current_tab == Tab::FileShelf) {
         shelf_.on_press(dip);
         state_.pressed_element = -1;
+    } else if (PlannerFeature::is_planner_tab(state_.current_tab)) {
+        state_.pressed_element = planner_.hit_test(dip);
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -147,6 +151,7 @@ void NotchApp::on_left_up(PointF px) {
             shelf_.on_breadcrumb_click();
         } else if (hit == render::kHitHeaderButton && pressed == 110) {
             if (state_.current_tab == Tab::FileShelf) shelf_.on_clear_button();
+            if (state_.current_tab == Tab::Todo) planner_.on_clear_done();
         } else if (hit >= 0 && hit < kTabCount && pressed == 100 + hit &&
                    state_.tabs.is_visible(Tab(hit))) {
             // A tab the tab drag does not take (Settings) is selected here.
@@ -156,6 +161,7 @@ void NotchApp::on_left_up(PointF px) {
         return;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
+    if (PlannerFeature::is_planner_tab(state_.current_tab)) planner_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
@@ -169,6 +175,9 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     const PointF dip = to_dip(PointF{screen_px.x - float(r.left), screen_px.y - float(r.top)});
     if (!input_gated() || dip.y < kTabBand) return;
     if (state_.current_tab == Tab::FileShelf) shelf_.on_wheel(dip, delta, horizontal);
+    if (!horizontal && PlannerFeature::is_planner_tab(state_.current_tab)) {
+        planner_.on_wheel(dip, delta);
+    }
 }
 
 void NotchApp::on_mouse_leave() {

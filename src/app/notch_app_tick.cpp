@@ -28,6 +28,11 @@ void NotchApp::on_tick() {
     state_.previous_tick = now;
     ++state_.ticks;
 
+    // The focus timer steps before the animation, so that a period's end
+    // opens the panel within this tick.
+    planner_.step_timer(now);
+    check_auto_close(now);
+
     // Animation.
     notch::AnimationInputs in;
     in.panel_open = state_.panel_open;
@@ -36,9 +41,11 @@ void NotchApp::on_tick() {
     in.current_tab = state_.current_tab;
     in.collapsed_lyrics = state_.settings.collapsed_lyrics;
     in.knob_on = knob_states(state_.settings);
+    planner_.fill_animation(in);
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
+    planner_.after_animation(step, now);
 
     // Pace of the next frames.
     PaceInputs pace;
@@ -66,12 +73,14 @@ void NotchApp::on_tick() {
     }
 
     shelf_.save_tick(state_.ticks, data_);
+    if (state_.ticks % 30 == 0) planner_.save_pending();
 
     // The collapsed notch shows the time. The local time is read about once a
     // second, and every quarter second near the turn of the minute, rather
     // than on every tick: the time-zone lookup behind it is not free.
     if (!(now < state_.next_clock_read)) {
         const LocalTime t = clock_.local_time();
+        planner_.on_local_time(t);
         state_.next_clock_read = now + std::clamp(59.0 - double(t.second), 0.25, 1.0);
         if (t.minute != state_.last_minute) {
             state_.last_minute = t.minute;
@@ -99,6 +108,7 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    planner_.fill_painters(painters);
     render::paint_panel_frame(canvas, ps, painters);
 }
 

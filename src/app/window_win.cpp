@@ -1,9 +1,11 @@
 #include "app/window_win.h"
 
+#include <imm.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <windowsx.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -260,6 +262,32 @@ void Win32Host::destroy_window() { DestroyWindow(hwnd_); }
 void Win32Host::write_smoke_result(std::string_view line) {
     std::ofstream out("smoke-result.txt", std::ios::binary | std::ios::trunc);
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+void Win32Host::take_keyboard_focus() {
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+}
+
+void Win32Host::beep_asterisk() { MessageBeep(MB_ICONASTERISK); }
+
+void Win32Host::set_ime_position(PointF px) {
+    // imm32 is looked up on first use: most runs never type into the planner.
+    using GetContextFn = HIMC WINAPI(HWND);
+    using SetWindowFn = BOOL WINAPI(HIMC, LPCOMPOSITIONFORM);
+    using ReleaseFn = BOOL WINAPI(HWND, HIMC);
+    static const HMODULE imm = win::load_system_library(L"imm32.dll");
+    static auto* const get_context = win::system_export<GetContextFn>(imm, "ImmGetContext");
+    static auto* const set_window = win::system_export<SetWindowFn>(imm, "ImmSetCompositionWindow");
+    static auto* const release = win::system_export<ReleaseFn>(imm, "ImmReleaseContext");
+    if (get_context == nullptr || set_window == nullptr || release == nullptr) return;
+    HIMC context = get_context(hwnd_);
+    if (context == nullptr) return;
+    COMPOSITIONFORM form{};
+    form.dwStyle = CFS_POINT;
+    form.ptCurrentPos = POINT{LONG(std::lround(px.x)), LONG(std::lround(px.y))};
+    set_window(context, &form);
+    release(hwnd_, context);
 }
 
 // --- window --------------------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
     void trim_working_set() override;
     void destroy_window() override;
     void write_smoke_result(std::string_view line) override;
+    void take_keyboard_focus() override;
+    void beep_asterisk() override;
+    void set_ime_position(PointF px) override;
 
     // A frame was asked for and not yet drawn.
     bool frame_pending = true;

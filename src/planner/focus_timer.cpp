@@ -79,6 +79,15 @@ TimerEffect FocusTimer::step_minutes(int direction, const TimerContext& context)
     return effect;
 }
 
+void FocusTimer::set_minutes(const TimerMinutes& minutes) {
+    const bool was_idle = idle();
+    for (size_t i = 0; i < minutes_.size(); ++i) {
+        minutes_[i] = std::clamp(minutes[i], kTimerLimits[i].min, kTimerLimits[i].max);
+    }
+    if (running_) return;
+    remaining_ = was_idle ? full() : std::min(remaining_, full());
+}
+
 TimerEffect FocusTimer::action(int id, double now, const TimerContext& context) {
     TimerEffect effect;
     switch (id) {

@@ -82,6 +82,11 @@ public:
     // Start, Pause or Resume.
     void start_or_pause(double now);
     TimerEffect step_minutes(int direction, const TimerContext& context);
+    // New lengths from the settings page, each clamped to its limits. An idle
+    // timer shows the current mode's new length; a paused one keeps its time
+    // left, cut to the new length when that is shorter; a running period
+    // runs on.
+    void set_minutes(const TimerMinutes& minutes);
 
     // Every animation tick: ends a running period whose deadline has passed.
     // The next period waits for Start.

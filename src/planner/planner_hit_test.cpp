@@ -34,8 +34,8 @@ int calendar_left_column(const CalendarHitState& s, float x, float y) {
     const size_t row = row_at(y, top, 24);
     if (row >= rows_shown) return kNoElement;
     const size_t index = s.first_event + row;
-    if (index >= s.day_event_count || index >= 100) return kNoElement;
-    return static_cast<int>(index) + (x >= 192 ? kEventBadgeIdBase : kEventRowIdBase);
+    if (index >= s.day_event_count) return kNoElement;
+    return x >= 192 ? event_badge_id(index) : event_row_id(index);
 }
 
 int calendar_right_column(const CalendarHitState& s, float x, float y) {
@@ -67,8 +67,8 @@ int todo_hit_test(size_t first_row, size_t item_count, float x, float y) {
     const size_t row = row_at(y, 82, 26);
     if (row >= kTodoRowsShown) return kNoElement;
     const size_t index = first_row + row;
-    if (index >= item_count || index >= 1000) return kNoElement;
-    return static_cast<int>(index) + (within(x, 388, 412) ? kTodoBadgeIdBase : kTodoRowIdBase);
+    if (index >= item_count) return kNoElement;
+    return within(x, 388, 412) ? todo_badge_id(index) : todo_row_id(index);
 }
 
 int timer_hit_test(float x, float y) {

@@ -10,6 +10,13 @@ constexpr int kNineOClock = 9 * 60;
 
 bool is_today(const Date& d, const LocalTime& now) { return d == date_of(now); }
 
+// Rows of the day list shown at once.
+size_t rows_shown(const CalendarView& view) { return view.form.open ? 2 : 5; }
+
+size_t max_first_event(const CalendarView& view, size_t count) {
+    return count > rows_shown(view) ? count - rows_shown(view) : 0;
+}
+
 void select_date(CalendarView& view, const Date& d, PlannerEffect& effect) {
     if (!(view.selected == d)) effect.day_changed = true;
     view.selected = d;
@@ -17,6 +24,42 @@ void select_date(CalendarView& view, const Date& d, PlannerEffect& effect) {
 }
 
 }  // namespace
+
+namespace {
+
+int list_id(size_t index, size_t near_count, int near_base, int far_base) {
+    if (index < near_count) return near_base + static_cast<int>(index);
+    if (index >= kFarIndexLimit) return -1;
+    return far_base + static_cast<int>(index);
+}
+
+std::optional<ListElement> list_element(int id, int near_count, int row_base, int badge_base,
+                                        int row_far, int badge_far) {
+    const auto within = [](int v, int base, int count) { return v >= base && v - base < count; };
+    const int far = static_cast<int>(kFarIndexLimit);
+    if (within(id, row_base, near_count)) return ListElement{false, size_t(id - row_base)};
+    if (within(id, badge_base, near_count)) return ListElement{true, size_t(id - badge_base)};
+    if (within(id, row_far + near_count, far - near_count)) return ListElement{false, size_t(id - row_far)};
+    if (within(id, badge_far + near_count, far - near_count)) return ListElement{true, size_t(id - badge_far)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+int event_row_id(size_t index) { return list_id(index, 100, kEventRowIdBase, kEventRowFarBase); }
+int event_badge_id(size_t index) { return list_id(index, 100, kEventBadgeIdBase, kEventBadgeFarBase); }
+int todo_row_id(size_t index) { return list_id(index, 1000, kTodoRowIdBase, kTodoRowFarBase); }
+int todo_badge_id(size_t index) { return list_id(index, 1000, kTodoBadgeIdBase, kTodoBadgeFarBase); }
+
+std::optional<ListElement> event_element(int id) {
+    return list_element(id, 100, kEventRowIdBase, kEventBadgeIdBase, kEventRowFarBase,
+                        kEventBadgeFarBase);
+}
+
+std::optional<ListElement> todo_element(int id) {
+    return list_element(id, 1000, kTodoRowIdBase, kTodoBadgeIdBase, kTodoRowFarBase,
+                        kTodoBadgeFarBase);
+}
 
 Date date_of(const LocalTime& t) { return Date{t.year, t.month, t.day}; }
 
@@ -88,16 +131,18 @@ PlannerEffect calendar_action(CalendarView& view, EventList& events, int id, con
         select_date(view, Date{view.viewed.year, view.viewed.month, day}, effect);
         return effect;
     }
-    const bool row = id >= kEventRowIdBase && id < kEventRowIdBase + 100;
-    const bool badge = id >= kEventBadgeIdBase && id < kEventBadgeIdBase + 100;
-    if (row || badge) {
+    if (const std::optional<ListElement> element = event_element(id)) {
+        const bool badge = element->badge;
         const std::vector<size_t> day = day_events(events, view.selected);
-        const auto index = static_cast<size_t>(id - (row ? kEventRowIdBase : kEventBadgeIdBase));
+        const size_t index = element->index;
         if (index >= day.size()) return PlannerEffect{};
         const CalendarEvent& event = events[day[index]];
         if (badge) {
             effect.save = delete_event(events, form, event.id);
             effect.clear_hover = true;
+            // The rows left keep the list filled from the top where they can.
+            view.first_event = std::min(view.first_event,
+                                        max_first_event(view, day_events(events, view.selected).size()));
             return effect;
         }
         form.open = true;
@@ -138,12 +183,11 @@ PlannerEffect todo_action(TodoView& view, TodoList& list, int id) {
     }
     view.focused = false;
     effect.save = true;
-    const bool row = id >= kTodoRowIdBase && id < kTodoRowIdBase + 1000;
-    const bool badge = id >= kTodoBadgeIdBase && id < kTodoBadgeIdBase + 1000;
-    if (!row && !badge) return effect;
-    const auto index = static_cast<size_t>(id - (row ? kTodoRowIdBase : kTodoBadgeIdBase));
+    const std::optional<ListElement> element = todo_element(id);
+    if (!element) return effect;
+    const size_t index = element->index;
     if (index >= list.size()) return effect;
-    if (row) {
+    if (!element->badge) {
         list[index].done = !list[index].done;
     } else {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
@@ -189,6 +233,21 @@ PlannerEffect todo_wheel(TodoView& view, const TodoList& list, int delta) {
         view.first_row = clamp_first_row(view.first_row + 1, list.size());
     }
     effect.repaint = view.first_row != before;
+    return effect;
+}
+
+PlannerEffect calendar_wheel(CalendarView& view, const EventList& events, int delta) {
+    PlannerEffect effect;
+    if (delta == 0) return effect;
+    const size_t count = day_events(events, view.selected).size();
+    const size_t before = view.first_event;
+    const size_t last = max_first_event(view, count);
+    if (delta > 0) {
+        view.first_event = view.first_event > 0 ? std::min(view.first_event - 1, last) : 0;
+    } else {
+        view.first_event = std::min(view.first_event + 1, last);
+    }
+    effect.repaint = view.first_event != before;
     return effect;
 }
 

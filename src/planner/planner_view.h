@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/clock.h"
@@ -31,6 +32,29 @@ inline constexpr int kEventBadgeIdBase = 5300;
 inline constexpr int kTodoInputId = 1000;
 inline constexpr int kTodoRowIdBase = 2000;
 inline constexpr int kTodoBadgeIdBase = 3000;
+
+// Rows and badges of long lists: the ids above cover the first 100 events of
+// a day and the first 1000 to-dos; later indices get ids of their own, so that
+// no row reads as another element (to-do row 1000 is not item 0's badge).
+inline constexpr int kEventRowFarBase = 300'000'000;
+inline constexpr int kEventBadgeFarBase = 400'000'000;
+inline constexpr int kTodoRowFarBase = 100'000'000;
+inline constexpr int kTodoBadgeFarBase = 200'000'000;
+inline constexpr size_t kFarIndexLimit = 100'000'000;  // no id beyond this
+
+// A row or its remove badge, decoded from an element id.
+struct ListElement {
+    bool badge = false;
+    size_t index = 0;
+};
+
+// -1 (no element) for an index past kFarIndexLimit.
+int event_row_id(size_t index);
+int event_badge_id(size_t index);
+int todo_row_id(size_t index);
+int todo_badge_id(size_t index);
+std::optional<ListElement> event_element(int id);
+std::optional<ListElement> todo_element(int id);
 
 // What the caller does after a planner action.
 struct PlannerEffect {
@@ -71,6 +95,10 @@ PlannerEffect todo_char(TodoView& view, TodoList& list, char16_t unit);
 PlannerEffect todo_clear_done(TodoView& view, TodoList& list);
 // One wheel message over the list; lists of up to 4 items do not scroll.
 PlannerEffect todo_wheel(TodoView& view, const TodoList& list, int delta);
+
+// One wheel message over the selected day's list: one row up (delta > 0) or
+// down, within 0..count - rows shown (5, or 2 while the form is open).
+PlannerEffect calendar_wheel(CalendarView& view, const EventList& events, int delta);
 
 // Escape: ends the to-do input focus, else closes the event form. False when
 // neither was open, so the key goes on to the other pages or the panel.

@@ -268,3 +268,38 @@ TEST_F(FocusTimerInfo, InfoLineByState) {
 
 }  // namespace
 }  // namespace halvane::planner
+
+namespace halvane::planner {
+namespace {
+
+TEST(FocusTimer, NewLengthsFromTheSettingsPage) {
+    const struct {
+        const char* state;
+        TimerMinutes lengths;
+        double left_after;  // seconds
+        bool idle_after;
+    } cases[] = {
+        {"idle", {30, 5, 15}, 30 * 60, true},   // an idle timer shows the new length
+        {"idle", {10, 5, 15}, 10 * 60, true},
+        {"idle", {0, 0, 0}, 5 * 60, true},      // clamped like the settings file
+        {"paused", {10, 5, 15}, 10 * 60, true},  // 12:34 left, cut to a full 10:00
+        {"paused", {30, 5, 15}, 12 * 60 + 34, false},
+        {"running", {5, 5, 15}, 20 * 60, false},  // the running period runs on
+    };
+    for (const auto& c : cases) {
+        FocusTimer timer({25, 5, 15});
+        const std::string state = c.state;
+        if (state != "idle") {
+            timer.start_or_pause(0);
+            if (state == "paused") timer.start_or_pause(25 * 60 - (12 * 60 + 34));
+        }
+        const double now = state == "running" ? 5 * 60 : 0;
+        timer.set_minutes(c.lengths);
+        EXPECT_EQ(timer.left(now), c.left_after) << c.state << " " << c.lengths[0];
+        EXPECT_EQ(timer.idle(), c.idle_after) << c.state << " " << c.lengths[0];
+        EXPECT_EQ(timer.running(), state == "running");
+    }
+}
+
+}  // namespace
+}  // namespace halvane::planner

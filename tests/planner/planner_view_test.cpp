@@ -222,3 +222,58 @@ TEST(PlannerKeys, EscapeAndDeactivation) {
 
 }  // namespace
 }  // namespace halvane::planner
+
+namespace halvane::planner {
+namespace {
+
+TEST(CalendarView, WheelScrollsTheDayListWithinItsRows) {
+    EventList events;
+    for (uint64_t i = 1; i <= 8; ++i) events.push_back({i, "2026-03-05", "", "", "e", ""});
+    events.push_back({9, "2026-03-06", "", "", "other day", ""});
+    const struct {
+        bool form_open;
+        std::vector<int> deltas;
+        size_t first;
+    } cases[] = {
+        {false, {-120, -120, -120, -120, -120}, 3},  // 8 events, 5 rows: at most 3
+        {false, {120}, 0},
+        {false, {-120, -120, 120}, 1},
+        {true, {-1, -1, -1, -1, -1, -1, -1}, 6},  // 2 rows while the form is open
+        {false, {0}, 0},
+    };
+    for (const auto& c : cases) {
+        CalendarView view;
+        view.selected = {2026, 3, 5};
+        view.form.open = c.form_open;
+        for (const int d : c.deltas) calendar_wheel(view, events, d);
+        EXPECT_EQ(view.first_event, c.first);
+    }
+}
+
+TEST(PlannerIds, LongListsKeepTheirRowsApart) {
+    EXPECT_EQ(todo_row_id(0), 2000);
+    EXPECT_EQ(todo_badge_id(999), 3999);
+    EXPECT_EQ(event_row_id(99), 5299);
+    EXPECT_EQ(event_badge_id(0), 5300);
+    for (const size_t index : {size_t(0), size_t(99), size_t(100), size_t(999), size_t(1000),
+                               size_t(123456)}) {
+        for (const bool badge : {false, true}) {
+            const std::optional<ListElement> todo =
+                todo_element(badge ? todo_badge_id(index) : todo_row_id(index));
+            ASSERT_TRUE(todo.has_value()) << index;
+            EXPECT_EQ(todo->index, index);
+            EXPECT_EQ(todo->badge, badge);
+            const std::optional<ListElement> event =
+                event_element(badge ? event_badge_id(index) : event_row_id(index));
+            ASSERT_TRUE(event.has_value()) << index;
+            EXPECT_EQ(event->index, index);
+            EXPECT_EQ(event->badge, badge);
+        }
+    }
+    EXPECT_FALSE(todo_element(1000).has_value());  // the input field
+    EXPECT_FALSE(event_element(5100).has_value());
+    EXPECT_EQ(todo_row_id(kFarIndexLimit), -1);
+}
+
+}  // namespace
+}  // namespace halvane::planner

@@ -60,6 +60,13 @@ public:
     void trim_working_set() override { ++trims; }
     void destroy_window() override { destroyed = true; }
     void write_smoke_result(std::string_view line) override { smoke_result = line; }
+
+    int keyboard_focus_requests = 0;
+    int beeps = 0;
+    std::vector<PointF> ime_positions;
+    void take_keyboard_focus() override { ++keyboard_focus_requests; }
+    void beep_asterisk() override { ++beeps; }
+    void set_ime_position(PointF px) override { ime_positions.push_back(px); }
 };
 
 }  // namespace halvane::testing

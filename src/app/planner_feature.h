@@ -1,0 +1,146 @@
+#pragma once
+// The planner pages as the notch sees them: Calendar, To-do and Focus Timer.
+// NotchApp routes the window's messages here; what they do is decided here
+// and in src/planner. The models live in AppState::planner.
+//
+// Points are window coordinates in layout units; the feature converts them
+// to page coordinates itself.
+
+#include <cstdint>
+#include <optional>
+
+#include "app/host.h"
+#include "base/clock.h"
+#include "base/geometry.h"
+#include "base/tabs.h"
+#include "notch/animation.h"
+#include "planner/planner_host.h"
+#include "planner/planner_paint.h"
+#include "render/panel.h"
+
+namespace halvane {
+
+class DataFolder;
+class NotchApp;
+struct AppState;
+struct Settings;
+
+// The planner pages' view of the window.
+class AppPlannerHost final : public planner::PlannerHost {
+public:
+    AppPlannerHost(NotchApp& app, Host& host) : app_(app), host_(host) {}
+
+    void focus_window() override;
+    void beep() override;
+    bool cursor_outside_window() override;
+    void invalidate() override;
+    void set_ime_position(PointF window_dip) override;
+
+private:
+    NotchApp& app_;
+    Host& host_;
+};
+
+class PlannerFeature {
+public:
+    PlannerFeature(NotchApp& app, Host& host, Clock& clock, AppState& state);
+    PlannerFeature(const PlannerFeature&) = delete;
+    PlannerFeature& operator=(const PlannerFeature&) = delete;
+
+    planner::PlannerHost& host() { return window_; }
+
+    // calendar.txt and todos.txt (nothing without a data folder), the views
+    // at today and the timer's lengths from the settings.
+    void load(const DataFolder* data);
+    // Writes again what a failed save left unwritten (a file kept aside
+    // could not be copied yet). Called now and then, and before exit.
+    void save_pending();
+
+    // The settings page changed the focus-timer lengths in the settings
+    // record: the timer takes them again.
+    void take_timer_lengths(const Settings& settings);
+
+    static bool is_planner_tab(Tab tab) {
+        return tab == Tab::Calendar || tab == Tab::Todo || tab == Tab::FocusTimer;
+    }
+
+    // Text focus: the to-do input or the open event form.
+    bool has_text_focus() const;
+    // A WM_CHAR unit for the focused field.
+    void on_char(char16_t unit);
+    // Escape: true when it ended the to-do focus or closed the event form.
+    bool on_escape();
+    // The window lost the keyboard focus: both fields lose it, texts stay.
+    void on_kill_focus();
+
+    // Input on the current planner page (gated by the caller).
+    int hit_test(PointF dip) const;
+    void on_click(PointF dip);
+    void on_wheel(PointF dip, int delta);
+    // The tab bar's "Clear Done" on the To-do page.
+    void on_clear_done();
+
+    // The frame tick: the timer step, before the animation step. Returns
+    // whether a period ended.
+    bool step_timer(double now);
+    void fill_animation(notch::AnimationInputs& in) const;
+    // After the animation step: fields of pages that are not current lose
+    // their focus; repaints for the caret, the timer's seconds, the date.
+    void after_animation(const notch::StepReport& report, double now);
+    // The local time as the tick reads it, about once a second.
+    void on_local_time(const LocalTime& t);
+
+    void fill_tab_bar(render::TabBarState& tabs) const;
+    // This frame's painters.
+    void fill_painters(render::PanelPainters& painters);
+
+private:
+    struct CalendarPainter {
+        PlannerFeature* feature = nullptr;
+        void operator()(render::PaintContext& ctx, float opacity, float dx) const;
+    };
+    struct TodoPainter {
+        PlannerFeature* feature = nullptr;
+        void operator()(render::PaintContext& ctx, float opacity, float dx) const;
+    };
+    struct TimerPainter {
+        PlannerFeature* feature = nullptr;
+        void operator()(render::PaintContext& ctx, float opacity, float dx) const;
+    };
+    struct CollapsedPainter {
+        PlannerFeature* feature = nullptr;
+        void operator()(render::PaintContext& ctx, const render::PanelFrame& frame) const;
+    };
+
+    void apply(const planner::PlannerEffect& effect, bool calendar);
+    void apply_timer(const planner::TimerEffect& effect);
+    void save_calendar();
+    void save_todos();
+    void pull_focus();
+    void sync_focus();
+    bool caret_on(double now) const;
+    // The caret's place in the window, seen by the painter.
+    void note_caret(PointF page, float dx, float slide);
+
+    NotchApp& app_;
+    Host& host_;
+    Clock& clock_;
+    AppState& state_;
+    AppPlannerHost window_;
+    const DataFolder* data_ = nullptr;
+    bool calendar_unsaved_ = false;
+    bool todos_unsaved_ = false;
+
+    int64_t last_half_second_ = -1;
+    int64_t last_timer_second_ = -1;
+    planner::Date last_today_;
+    std::optional<PointF> caret_window_;
+    std::optional<PointF> ime_sent_;
+
+    CalendarPainter calendar_painter_;
+    TodoPainter todo_painter_;
+    TimerPainter timer_painter_;
+    CollapsedPainter collapsed_painter_;
+};
+
+}  // namespace halvane
