@@ -46,6 +46,7 @@ void PlannerFeature::load(const DataFolder* data) {
     const auto read = [data](std::string_view name) { return data->read(name); };
     planner::Loaded<planner::EventList> events = planner::load_calendar(read);
     p.events = std::move(events.items);
+    ++p.events_version;
     // Lines this version could not read stay in a side file rather than
     // being dropped by the first save.
     if (events.partial) data->keep_before_next_write(planner::kCalendarFileName);
@@ -99,6 +100,7 @@ void PlannerFeature::sync_focus() {
 }
 
 void PlannerFeature::apply(const planner::PlannerEffect& effect, bool calendar) {
+    if (effect.save && calendar) ++state_.planner.events_version;
     if (effect.save) calendar ? save_calendar() : save_todos();
     if (effect.clear_hover) state_.hover_element = -1;
     if (effect.focus_window) window_.focus_window();
@@ -309,6 +311,19 @@ void PlannerFeature::fill_painters(render::PanelPainters& painters) {
     painters.collapsed_timer = render::FrameStep::of(collapsed_painter_);
 }
 
+const planner::CalendarIndex& PlannerFeature::calendar_index() {
+    const planner::PlannerState& p = state_.planner;
+    if (!index_valid_ || index_version_ != p.events_version ||
+        !(index_viewed_ == p.calendar.viewed) || !(index_selected_ == p.calendar.selected)) {
+        index_ = planner::index_calendar(p.events, p.calendar);
+        index_valid_ = true;
+        index_version_ = p.events_version;
+        index_viewed_ = p.calendar.viewed;
+        index_selected_ = p.calendar.selected;
+    }
+    return index_;
+}
+
 void PlannerFeature::note_caret(PointF page, float dx, float slide) {
     caret_window_ = PointF{page.x + dx, page.y + slide};
 }
@@ -325,6 +340,7 @@ void PlannerFeature::CalendarPainter::operator()(render::PaintContext& ctx, floa
     p.day_fade = float(s.anim.day_fade.value);
     p.hover = s.current_tab == Tab::Calendar ? s.hover_element : -1;
     p.caret_on = f.caret_on(f.clock_.now());
+    p.index = &f.calendar_index();
     const std::optional<PointF> caret = planner::paint_calendar(ctx, p, opacity, dx);
     if (caret && s.current_tab == Tab::Calendar) f.note_caret(*caret, dx, ctx.content_slide);
 }

@@ -137,6 +137,14 @@ private:
     std::optional<PointF> caret_window_;
     std::optional<PointF> ime_sent_;
 
+    // The calendar's lookups, kept while the list and the view stay.
+    const planner::CalendarIndex& calendar_index();
+    planner::CalendarIndex index_;
+    bool index_valid_ = false;
+    uint64_t index_version_ = 0;
+    planner::YearMonth index_viewed_;
+    planner::Date index_selected_;
+
     CalendarPainter calendar_painter_;
     TodoPainter todo_painter_;
     TimerPainter timer_painter_;

@@ -145,12 +145,12 @@ void paint_form_controls(PaintContext& ctx, const CalendarPaint& p, float f, flo
          o, dx);
 }
 
-void paint_day_list(PaintContext& ctx, const CalendarPaint& p, float f, float d, float o,
-                    float dx) {
+void paint_day_list(PaintContext& ctx, const CalendarPaint& p, const CalendarIndex& index,
+                    float f, float d, float o, float dx) {
     const CalendarView& view = *p.view;
     const EventForm& form = view.form;
     const bool russian = ui_language() == Language::Russian;
-    const EventRange day = events_on(*p.events, view.selected);
+    const EventRange day{index.day_first, index.day_last};
     const float t = 106 + 66 * f;
     const size_t rows_shown = form.open ? 2 : 5;
     const size_t count = day.size();
@@ -194,7 +194,8 @@ void paint_day_list(PaintContext& ctx, const CalendarPaint& p, float f, float d,
     }
 }
 
-void paint_month_grid(PaintContext& ctx, const CalendarPaint& p, float o, float dx) {
+void paint_month_grid(PaintContext& ctx, const CalendarPaint& p, const CalendarIndex& lookup,
+                      float o, float dx) {
     const CalendarView& view = *p.view;
     const bool russian = ui_language() == Language::Russian;
     const auto arrow = [&](float x, int id, std::string_view glyph) {
@@ -243,7 +244,7 @@ void paint_month_grid(PaintContext& ctx, const CalendarPaint& p, float o, float 
         text(ctx, (today || selected) ? FontSlot::Font11m : FontSlot::Font12,
              std::string_view(number, size_t(std::max(len, 0))), c, x, y, 26, 20,
              TextAlign::Centre, o, dx);
-        if (events_on(*p.events, day).size() > 0) {
+        if ((lookup.days_with_events >> d) & 1u) {
             rect(ctx, x + 11.5f, y + 16.5f, 3, 3, 1.5f,
                  today ? render::TextPrimary : render::TextSecondary, o, dx);
         }
@@ -285,14 +286,28 @@ Colour timer_mode_colour(TimerMode mode) {
 }
 
 EventRange events_on(const EventList& sorted, const Date& day) {
-    const std::string date = format_date(day);
-    const auto lo = std::lower_bound(sorted.begin(), sorted.end(), date,
-                                     [](const CalendarEvent& e, const std::string& d) {
-                                         return e.date < d;
-                                     });
-    auto hi = lo;
-    while (hi != sorted.end() && hi->date == date) ++hi;
-    return EventRange{size_t(lo - sorted.begin()), size_t(hi - sorted.begin())};
+    struct ByDate {
+        bool operator()(const CalendarEvent& e, std::string_view d) const { return e.date < d; }
+        bool operator()(std::string_view d, const CalendarEvent& e) const { return d < e.date; }
+    };
+    const std::string date = format_date(day);  // short enough to stay off the heap
+    const std::string_view key(date);
+    const auto range = std::equal_range(sorted.begin(), sorted.end(), key, ByDate{});
+    return EventRange{size_t(range.first - sorted.begin()), size_t(range.second - sorted.begin())};
+}
+
+CalendarIndex index_calendar(const EventList& sorted, const CalendarView& view) {
+    CalendarIndex index;
+    const EventRange selected = events_on(sorted, view.selected);
+    index.day_first = selected.first;
+    index.day_last = selected.last;
+    const int days = month_length(view.viewed.year, view.viewed.month);
+    for (int d = 1; d <= days; ++d) {
+        if (events_on(sorted, Date{view.viewed.year, view.viewed.month, d}).size() > 0) {
+            index.days_with_events |= 1u << d;
+        }
+    }
+    return index;
 }
 
 std::optional<PointF> paint_calendar(PaintContext& ctx, const CalendarPaint& p, float o,
@@ -306,8 +321,9 @@ std::optional<PointF> paint_calendar(PaintContext& ctx, const CalendarPaint& p, 
          dx);
     const std::optional<PointF> caret = paint_title_field(ctx, p, f, o, dx);
     paint_form_controls(ctx, p, f, o, dx);
-    paint_day_list(ctx, p, f, d, o, dx);
-    paint_month_grid(ctx, p, o, dx);
+    const CalendarIndex index = p.index ? *p.index : index_calendar(*p.events, *p.view);
+    paint_day_list(ctx, p, index, f, d, o, dx);
+    paint_month_grid(ctx, p, index, o, dx);
     return caret;
 }
 

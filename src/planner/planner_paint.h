@@ -3,6 +3,8 @@
 // coordinates through the content-level helpers, and the focus timer of the
 // collapsed notch at canvas level.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "base/clock.h"
@@ -16,6 +18,15 @@
 namespace halvane::planner {
 
 // Everything one frame of the calendar page reads.
+// Where the viewed month's and the selected day's events are: looked up once
+// per change of the list or the view rather than on every frame.
+struct CalendarIndex {
+    uint32_t days_with_events = 0;  // bit d: day d of the viewed month
+    size_t day_first = 0;           // the selected day's events
+    size_t day_last = 0;
+};
+CalendarIndex index_calendar(const EventList& sorted, const CalendarView& view);
+
 struct CalendarPaint {
     const CalendarView* view = nullptr;
     const EventList* events = nullptr;  // sorted
@@ -24,6 +35,8 @@ struct CalendarPaint {
     float day_fade = 1;     // DayFade
     int hover = -1;         // element under the pointer
     bool caret_on = false;  // the blinking caret's phase
+    // From index_calendar for this list and view; looked up when absent.
+    const CalendarIndex* index = nullptr;
 };
 
 struct TodoPaint {

@@ -127,6 +127,19 @@ TEST(PlannerApp, TypedEventIsAddedOnTheSelectedDayAndSaved) {
     EXPECT_EQ(events[0].title, "Review");
     EXPECT_FALSE(rig.s().event_input_focused);
     EXPECT_EQ(folder.read("calendar.txt"), "1\t2026-03-05\t09:30\t10:00\tReview\t\n");
+    // The day now has its dot under the number (the lookups follow the list).
+    const auto dot_under_the_5th = [&] {
+        canvas.clear();
+        rig.app->paint(canvas);
+        for (const render::DrawOp& op : canvas.ops) {
+            if (op.kind == render::OpKind::FillRoundRect &&
+                op.rect == RectF{kPageLeft + 312 + 11.5f, 106 + 16.5f, 3, 3}) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(dot_under_the_5th());
 
     // Escape on an open form clears it and keeps the panel open.
     rig.click(100, 80);
@@ -140,6 +153,7 @@ TEST(PlannerApp, TypedEventIsAddedOnTheSelectedDayAndSaved) {
     rig.click(204, 106 + 11);
     EXPECT_TRUE(rig.s().planner.events.empty());
     EXPECT_EQ(folder.read("calendar.txt"), "");
+    EXPECT_FALSE(dot_under_the_5th());
 }
 
 TEST(PlannerApp, TodoIsAddedToggledAndClearedThroughTheWindow) {
