@@ -340,7 +340,7 @@ TEST(PlannerApp, TimerPageStartsAndStepsMinutesSavingSettings) {
 TEST(PlannerApp, PartlyReadFilesAreKeptAsideBeforeTheFirstSave) {
     TempFolder folder("halvane-planner-partial");
     folder.write("todos.txt", "0\tkept\nno tab here\n");
-    folder.write("calendar.txt", "1\t2026-03-05\t\t\tA\t\n");
+    folder.write("calendar.txt", "1\t2026-03-05\t\t\tA\t\n2\t2026-03-05\t\t\t\xFF\xFE\t\n");
     AppConfig config;
     config.data = &folder.data;
     Rig rig(config);
@@ -353,7 +353,14 @@ TEST(PlannerApp, PartlyReadFilesAreKeptAsideBeforeTheFirstSave) {
     EXPECT_EQ(folder.read("todos.txt"), "0\tkept\n0\tnew\n");
     EXPECT_EQ(folder.read(DataFolder::side_file_name("todos.txt", 1)), "0\tkept\nno tab here\n");
     EXPECT_FALSE(folder.exists(DataFolder::side_file_name("calendar.txt", 1)))
-        << "a file read whole is not copied";
+        << "nothing is written before a change";
+    // The line that is not UTF-8 was skipped alone; it survives in the side file.
+    rig.open_on(Tab::Calendar);
+    rig.click(204, 106 + 11);  // delete A
+    EXPECT_EQ(folder.read("calendar.txt"), "");
+    EXPECT_EQ(folder.read(DataFolder::side_file_name("calendar.txt", 1)),
+              "1\t2026-03-05\t\t\tA\t\n2\t2026-03-05\t\t\t\xFF\xFE\t\n");
+    EXPECT_FALSE(folder.exists(DataFolder::side_file_name("todos.txt", 2)));
 }
 
 TEST(PlannerApp, CollapsedTimerIsPaintedAtCanvasLevel) {
