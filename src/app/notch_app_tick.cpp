@@ -36,6 +36,7 @@ void NotchApp::on_tick() {
     in.current_tab = state_.current_tab;
     in.collapsed_lyrics = state_.settings.collapsed_lyrics;
     in.knob_on = knob_states(state_.settings);
+    in.knob_on[notch::KnobAutostart] = state_.autostart_enabled;
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
@@ -63,6 +64,18 @@ void NotchApp::on_tick() {
             host_.invalidate();
         }
         shelf_.on_gate_lost();
+    }
+
+    // A capture of a new shortcut ends when another page shows.
+    if (state_.current_tab != Tab::Settings && settings_page_.cancel_capture()) host_.invalidate();
+
+    // A panel opened for a while (the tray's "Settings…") closes by itself.
+    if (state_.auto_close_at && !(now < *state_.auto_close_at)) {
+        state_.auto_close_at.reset();
+        if (state_.panel_open && cursor_outside_window() && !keeps_panel_open() &&
+            !state_.tab_drag.active() && !state_.drag_out_in_progress) {
+            close_panel();
+        }
     }
 
     shelf_.save_tick(state_.ticks, data_);
@@ -99,6 +112,7 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 
