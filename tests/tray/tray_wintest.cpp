@@ -10,10 +10,12 @@
 #include <string>
 
 #include "app/data_folder.h"
+#include "app/messages.h"
 #include "app/notch_app.h"
 #include "app/settings.h"
 #include "app/window_win.h"
 #include "base/clock.h"
+#include "settings_page/settings_input.h"
 #include "base/text.h"
 #include "settings_page/settings_layout.h"
 #include "text/translate.h"
@@ -261,6 +263,151 @@ TEST(TrayWin, HotkeyHeldElsewhereFailsAndTheOldOneStays) {
     UnregisterHotKey(other, 8);
     DestroyWindow(notch);
     DestroyWindow(other);
+}
+
+
+std::filesystem::path program_path() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return std::filesystem::path(self).parent_path().parent_path() / L"halvane.exe";
+}
+
+HWND wait_for_notch(DWORD ms) {
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+        if (HWND h = FindWindowW(L"HalvaneTirrelEdition.Notch", L"Halvane Tirrel Edition")) {
+            if (IsWindowVisible(h)) return h;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+bool notify(HWND hwnd, DWORD message) {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = hwnd;
+    nid.uID = 1;
+    nid.uFlags = message == NIM_MODIFY ? NIF_TIP : 0;
+    wcsncpy_s(nid.szTip, L"Halvane Tirrel Edition", _TRUNCATE);
+    return Shell_NotifyIconW(message, &nid) != FALSE;
+}
+
+TEST(TrayWin, ProgramAddsItsIconAndRestoresItOnTaskbarCreated) {
+    static_assert(sizeof(NOTIFYICONDATAW) == 976, "the full current structure");
+    const auto appdata = temp_folder(L"halvane-tray-program-test");
+    std::wstring cmd = L"\"" + program_path().wstring() + L"\"";
+    SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               appdata.c_str(), &si, &pi));
+    HWND notch = wait_for_notch(20000);
+    ASSERT_NE(notch, nullptr);
+    bool present = false;
+    for (int i = 0; i < 100 && !present; ++i) {
+        present = notify(notch, NIM_MODIFY);
+        if (!present) Sleep(50);
+    }
+    EXPECT_TRUE(present);
+    EXPECT_TRUE(notify(notch, NIM_DELETE));
+    EXPECT_FALSE(notify(notch, NIM_MODIFY));
+    PostMessageW(notch, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        Sleep(50);
+        back = notify(notch, NIM_MODIFY);
+    }
+    EXPECT_TRUE(back);
+
+    // Exit removes it.
+    PostMessageW(notch, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 15000), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_FALSE(notify(notch, NIM_MODIFY));
+    std::filesystem::remove_all(appdata);
+}
+
+void send_keys(std::initializer_list<std::pair<WORD, bool>> keys) {
+    std::vector<INPUT> in;
+    for (auto [vk, down] : keys) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        in.push_back(i);
+    }
+    SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
+TEST(TrayWin, CaptureOnARealNotchWindow) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    register_notch_class(instance);
+    HWND hwnd = create_notch_window(instance);
+    ASSERT_NE(hwnd, nullptr);
+    const auto appdata = temp_folder(L"halvane-capture-win-test");
+    const DataFolder data{appdata};
+
+    ManualClock clock;
+    clock.set(100);
+    auto window = std::make_unique<NotchWindow>();
+    window->hwnd = hwnd;
+    window->host = std::make_unique<Win32Host>(hwnd);
+    window->tray = std::make_unique<tray::Win32TraySystem>(hwnd);
+    AppConfig config;
+    config.data = &data;
+    config.tray_system = window->tray.get();
+    config.settings.open_on_hover = false;
+    window->app = std::make_unique<NotchApp>(*window->host, clock, config);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+    NotchApp& app = *window->app;
+    ASSERT_TRUE(app.state().hotkey.registered);  // Ctrl+Alt+S at start-up
+
+    app.open_panel();
+    app.select_tab(Tab::Settings);
+    for (int i = 0; i < 180; ++i) {
+        clock.advance(1.0 / 60);
+        SendMessageW(hwnd, WM_APP_TICK, 0, 0);
+    }
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(app.input_gated());
+    // A click on the shortcut row starts the capture and takes the focus.
+    const float scale = float(app.state().dpi_scale);
+    const float x = (200 + (app.panel_width() - 440) / 2) * scale;
+    const LPARAM at = MAKELPARAM(int(x), int(188 * scale));
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(app.state().shortcut_capturing);
+    pump(200);
+    EXPECT_EQ(GetFocus(), hwnd);
+
+    // Win+Ctrl+S is refused; the capture goes on.
+    send_keys({{VK_LWIN, true}, {VK_CONTROL, true}, {'S', true}, {'S', false},
+               {VK_CONTROL, false}, {VK_LWIN, false}});
+    pump(300);
+    EXPECT_TRUE(app.state().shortcut_capturing);
+    EXPECT_EQ(app.state().shortcut_message, std::string(settings_page::kUseCtrlOrAlt));
+    EXPECT_FALSE(data.read("settings.txt").has_value());
+
+    // Ctrl+Shift+F5 is taken, registered and saved.
+    send_keys({{VK_CONTROL, true}, {VK_SHIFT, true}, {VK_F5, true}, {VK_F5, false},
+               {VK_SHIFT, false}, {VK_CONTROL, false}});
+    pump(300);
+    EXPECT_FALSE(app.state().shortcut_capturing);
+    EXPECT_EQ(app.state().hotkey,
+              (tray::HotkeyRegistration{true, tray::kHotkeyIdSecond, 6, VK_F5}));
+    const std::string saved = data.read("settings.txt").value_or("");
+    EXPECT_NE(saved.find("snip_hotkey=6,116\n"), std::string::npos) << saved;
+    // Held now: another window cannot take it.
+    HWND other = plain_window();
+    EXPECT_FALSE(RegisterHotKey(other, 1, 6, VK_F5));
+    DestroyWindow(other);
+
+    DestroyWindow(hwnd);  // releases the shortcut
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    window.reset();
+    pump(50);
+    std::filesystem::remove_all(appdata);
 }
 
 }  // namespace
