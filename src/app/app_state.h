@@ -15,6 +15,7 @@
 #include "app/tab_drag.h"
 #include "planner/planner_state.h"
 #include "shelf/shelf_page.h"
+#include "tray/hotkey.h"
 
 namespace halvane {
 
@@ -63,6 +64,17 @@ struct AppState {
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;
     bool shortcut_capturing = false;
+
+    // Tray icon, "Start with Windows", the area-screenshot shortcut and the
+    // Settings page's capture notice (an English text, empty for none).
+    bool tray_icon_present = false;
+    uint32_t taskbar_created_message = 0;
+    bool autostart_enabled = false;
+    tray::HotkeyRegistration hotkey;
+    std::string shortcut_message;
+    // Monotonic time at which the panel closes by itself when the pointer is
+    // outside and nothing keeps it open.
+    std::optional<double> auto_close_at;
 
     // Drag and drop, self-test.
     DragOutRequest drag_out;

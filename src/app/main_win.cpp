@@ -80,9 +80,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // 7, 8. Command line and the application state.
     const bool smoke = command_line_has_smoke_test();
-    const AppConfig config = load_config(hwnd, smoke);
+    AppConfig config = load_config(hwnd, smoke);
     window->renderer = render::Renderer::create(float(config.dpi_scale));
     window->host = std::make_unique<Win32Host>(hwnd);
+    // Tray icon, Run value and the shortcut: none in smoke-test mode.
+    if (!smoke) window->tray = std::make_unique<tray::Win32TraySystem>(hwnd);
+    config.tray_system = window->tray.get();
     window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
 
     // 9. From here on the window procedure is live.

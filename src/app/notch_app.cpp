@@ -13,6 +13,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       data_(config.smoke_mode ? nullptr : config.data),
       shelf_(*this, host, state_.shelf),
       planner_(*this, host, clock, state_) {
+      tray_(*this, host, config.smoke_mode ? nullptr : config.tray_system),
+      settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -30,6 +32,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
     if (state_.smoke_mode) smoke_ = std::make_unique<SmokeTest>(*this, host_);
+    tray_.start();
+    state_.anim.knobs[notch::KnobAutostart] = notch::Spring{state_.autostart_enabled ? 1.0 : 0.0, 0};
 }
 
 NotchApp::~NotchApp() = default;
@@ -108,12 +112,16 @@ void NotchApp::check_auto_close(double now) {
 
 // --- the window's own messages -----------------------------------------------------
 
-void NotchApp::on_destroy() { save_before_exit(); }
+void NotchApp::on_destroy() {
+    save_before_exit();
+    tray_.on_destroy();
+}
 
 void NotchApp::on_end_session() { save_before_exit(); }
 
 void NotchApp::on_kill_focus() {
     state_.shortcut_capturing = false;
+    state_.shortcut_message.clear();
     const bool had_focus = state_.todo_input_focused || state_.event_input_focused;
     planner_.on_kill_focus();
     if (had_focus) {
@@ -128,11 +136,16 @@ void NotchApp::on_kill_focus() {
 void NotchApp::on_setting_change(std::optional<bool> client_area_animation) {
     state_.reduced_motion = state_.settings.follow_windows_animations &&
                             client_area_animation.has_value() && !*client_area_animation;
+    tray_.on_setting_change();
 }
 
 void NotchApp::on_display_change() {
     last_placement_.reset();
     request_placement();
+}
+
+void NotchApp::schedule_auto_close(double seconds_from_now) {
+    state_.auto_close_at = clock_.now() + seconds_from_now;
 }
 
 // --- drops -----------------------------------------------------------------------

@@ -18,7 +18,9 @@
 #include "app/app_state.h"
 #include "app/host.h"
 #include "app/planner_feature.h"
+#include "app/settings_feature.h"
 #include "app/shelf_feature.h"
+#include "app/tray_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -38,6 +40,8 @@ struct AppConfig {
     const DataFolder* data = nullptr;
     // Whether the system plays client-area animations (nullopt: unknown).
     std::optional<bool> client_area_animation;
+    // The tray icon, Run key and shortcut registrar; none in smoke-test mode.
+    tray::TraySystem* tray_system = nullptr;
 };
 
 class NotchApp {
@@ -105,6 +109,25 @@ public:
 
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
+    // Writes edition.txt now (after the tab set changed).
+    void store_edition() { write_edition(); }
+
+    // The panel closes by itself this many seconds from now, on a tick when
+    // the pointer is outside and nothing keeps it open.
+    void schedule_auto_close(double seconds_from_now);
+
+    // The tray icon, its menu and the area-screenshot shortcut.
+    TrayFeature& tray() { return tray_; }
+    // The Settings page.
+    SettingsFeature& settings_page() { return settings_page_; }
+    // WM_APP_TRAY (the mouse message), the "TaskbarCreated" message, WM_HOTKEY.
+    void on_tray(uint32_t mouse_message) { tray_.on_tray_message(mouse_message); }
+    void on_taskbar_created() { tray_.on_taskbar_created(); }
+    void on_hotkey(int id) { tray_.on_hotkey(id); }
+    // WM_KEYDOWN / WM_SYSKEYDOWN while a shortcut is being captured.
+    void on_capture_key(const settings_page::CaptureKey& key) {
+        settings_page_.on_capture_key(key);
+    }
 
     // The panel closes by itself this many seconds from now, when the
     // pointer is outside the window and nothing holds it open then.
@@ -137,6 +160,8 @@ private:
     AppState state_;
     ShelfFeature shelf_;
     PlannerFeature planner_;
+    TrayFeature tray_;
+    SettingsFeature settings_page_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -45,6 +45,7 @@ void NotchApp::update_hover(PointF dip) {
         if (PlannerFeature::is_planner_tab(state_.current_tab)) {
             state_.hover_element = planner_.hit_test(dip);
         }
+        if (state_.current_tab == Tab::Settings) state_.hover_element = settings_page_.hit(dip);
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
@@ -97,6 +98,8 @@ void NotchApp::on_left_down(PointF px) {
         state_.pressed_element = -1;
     } else if (PlannerFeature::is_planner_tab(state_.current_tab)) {
         state_.pressed_element = planner_.hit_test(dip);
+    } else if (state_.current_tab == Tab::Settings) {
+        state_.pressed_element = settings_page_.hit(dip);
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -162,6 +165,7 @@ void NotchApp::on_left_up(PointF px) {
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
     if (PlannerFeature::is_planner_tab(state_.current_tab)) planner_.on_click(dip);
+    if (state_.current_tab == Tab::Settings) settings_page_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {

@@ -42,6 +42,7 @@ void NotchApp::on_tick() {
     in.collapsed_lyrics = state_.settings.collapsed_lyrics;
     in.knob_on = knob_states(state_.settings);
     planner_.fill_animation(in);
+    in.knob_on[notch::KnobAutostart] = state_.autostart_enabled;
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
@@ -70,6 +71,18 @@ void NotchApp::on_tick() {
             host_.invalidate();
         }
         shelf_.on_gate_lost();
+    }
+
+    // A capture of a new shortcut ends when another page shows.
+    if (state_.current_tab != Tab::Settings && settings_page_.cancel_capture()) host_.invalidate();
+
+    // A panel opened for a while (the tray's "Settings…") closes by itself.
+    if (state_.auto_close_at && !(now < *state_.auto_close_at)) {
+        state_.auto_close_at.reset();
+        if (state_.panel_open && cursor_outside_window() && !keeps_panel_open() &&
+            !state_.tab_drag.active() && !state_.drag_out_in_progress) {
+            close_panel();
+        }
     }
 
     shelf_.save_tick(state_.ticks, data_);
@@ -109,6 +122,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
     planner_.fill_painters(painters);
+    painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

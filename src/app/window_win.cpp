@@ -66,9 +66,30 @@ void paint(NotchWindow& w) {
     EndPaint(w.hwnd, &ps);
 }
 
+// A key press during a shortcut capture, with the modifiers held right now.
+settings_page::CaptureKey capture_key(WPARAM wp, LPARAM lp) {
+    settings_page::CaptureKey k;
+    k.vk = static_cast<uint32_t>(wp);
+    k.repeat = (lp & (LPARAM(1) << 30)) != 0;
+    if (GetKeyState(VK_MENU) < 0) k.modifiers |= kModAlt;
+    if (GetKeyState(VK_CONTROL) < 0) k.modifiers |= kModCtrl;
+    if (GetKeyState(VK_SHIFT) < 0) k.modifiers |= kModShift;
+    k.win_down = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
+    return k;
+}
+
 LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     NotchApp& app = *w.app;
     AppState& s = app.state();
+    // The shortcut capture sees every key press first and consumes it.
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && s.shortcut_capturing) {
+        app.on_capture_key(capture_key(wp, lp));
+        return 0;
+    }
+    if (s.taskbar_created_message != 0 && msg == s.taskbar_created_message) {
+        app.on_taskbar_created();
+        return 0;
+    }
     switch (msg) {
         case WM_DESTROY:
             // OLE itself stays up until the message loop has ended: a drag-out
@@ -149,6 +170,12 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_MOUSELEAVE:
             app.on_mouse_leave();
+            return 0;
+        case WM_APP_TRAY:
+            app.on_tray(LOWORD(lp));
+            return 0;
+        case WM_HOTKEY:
+            app.on_hotkey(static_cast<int>(wp));
             return 0;
         // The tick and the drop target's messages arrive as sent messages,
         // which the system calls back and would let a fault pass silently.

@@ -11,6 +11,7 @@
 #include "app/notch_app.h"
 #include "base/handles_win.h"
 #include "render/renderer.h"
+#include "tray/tray_win.h"
 
 namespace halvane {
 
@@ -58,6 +59,9 @@ struct NotchWindow {
     win::ComPtr<NotchDropTarget> drop_target;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<Win32Host> host;
+    // The tray icon, Run value and shortcut (none in smoke-test mode); it
+    // outlives the app, and removes an icon still shown when it ends.
+    std::unique_ptr<tray::Win32TraySystem> tray;
     std::unique_ptr<NotchApp> app;
     win::UniqueHandle pacer_thread;
 };

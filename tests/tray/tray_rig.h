@@ -1,0 +1,71 @@
+#pragma once
+// A NotchApp over a fake window, a fake tray system and a temporary data
+// folder, for the tray and Settings page tests that go through the app.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/data_folder.h"
+#include "app/notch_app.h"
+#include "support/fake_host.h"
+#include "tray/tray_fakes.h"
+
+namespace halvane::testing {
+
+struct TempData {
+    std::filesystem::path root;
+    DataFolder data;
+    explicit TempData(const std::string& name)
+        : root(std::filesystem::temp_directory_path() / name), data(root) {
+        std::filesystem::remove_all(root);
+    }
+    ~TempData() { std::filesystem::remove_all(root); }
+};
+
+struct TrayRig {
+    FakeHost host;
+    ManualClock clock;
+    FakeTraySystem sys;
+    std::unique_ptr<NotchApp> app;
+
+    explicit TrayRig(AppConfig config = {}, const DataFolder* data = nullptr) {
+        clock.set(1000);
+        config.tray_system = &sys;
+        if (data != nullptr) config.data = data;
+        app = std::make_unique<NotchApp>(host, clock, config);
+        host.app = app.get();
+        app->request_placement();
+    }
+    AppState& state() { return app->state(); }
+    void tick(double dt = 1.0 / 60) {
+        clock.advance(dt);
+        app->on_tick();
+    }
+    void settle(double seconds = 2) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) tick();
+    }
+    // Window layout units to window device pixels.
+    PointF px(float x, float y) const {
+        const float s = float(app->state().dpi_scale);
+        return {x * s, y * s};
+    }
+    // Opens the panel on the Settings page and lets it settle, pointer inside.
+    void open_settings_page() {
+        host.cursor = px(100, 100);
+        app->open_panel();
+        app->select_tab(Tab::Settings);
+        settle();
+    }
+    // A page point of the Settings page as window device pixels.
+    PointF page_px(float x, float y) const {
+        const float pw = app->panel_width();
+        return px(x + (pw - 440) / 2, y);
+    }
+    void click_page(float x, float y) {
+        app->on_left_down(page_px(x, y));
+        app->on_left_up(page_px(x, y));
+    }
+};
+
+}  // namespace halvane::testing
