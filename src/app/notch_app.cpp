@@ -11,7 +11,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     : host_(host),
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
-      shelf_(*this, host, state_.shelf) {
+      shelf_(*this, host, state_.shelf),
+      clipboard_(*this, host, state_.clipboard, config.clipboard, data_) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -24,6 +25,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.current_tab = state_.tabs.selected;
     state_.anim = notch::make_notch_animation(state_.current_tab, knob_states(state_.settings));
     shelf_.load(data_);
+    clipboard_.start();
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
@@ -61,6 +63,7 @@ void NotchApp::clear_hover() {
     state_.hover_target = -1;
     state_.hover_element = -1;
     shelf_.clear_hover();
+    clipboard_.clear_hover();
 }
 
 bool NotchApp::keeps_panel_open() const {
@@ -94,7 +97,10 @@ void NotchApp::save_before_exit() {
 
 // --- the window's own messages -----------------------------------------------------
 
-void NotchApp::on_destroy() { save_before_exit(); }
+void NotchApp::on_destroy() {
+    save_before_exit();
+    clipboard_.shutdown();
+}
 
 void NotchApp::on_end_session() { save_before_exit(); }
 
@@ -119,6 +125,8 @@ void NotchApp::on_display_change() {
     last_placement_.reset();
     request_placement();
 }
+
+void NotchApp::on_clipboard_message(bool job_done) { clipboard_.on_message(job_done); }
 
 // --- drops -----------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "app/app_state.h"
 #include "app/host.h"
 #include "app/shelf_feature.h"
+#include "app/clipboard_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -37,6 +38,8 @@ struct AppConfig {
     const DataFolder* data = nullptr;
     // Whether the system plays client-area animations (nullopt: unknown).
     std::optional<bool> client_area_animation;
+    // The system clipboard for the clipboard history (none: history stays off).
+    clipboard::ClipboardSystem* clipboard = nullptr;
 };
 
 class NotchApp {
@@ -70,6 +73,8 @@ public:
     void on_cancel_mode();
     // WM_DROPFILES with its paths already read.
     void on_drop_files_message(const std::vector<std::string>& paths);
+    // WM_CLIPBOARDUPDATE (false) and WM_APP_CLIPBOARD_DONE (true).
+    void on_clipboard_message(bool job_done);
 
     // The drop target's synchronous messages; true means refuse.
     bool on_drag_enter();
@@ -102,6 +107,9 @@ public:
     // The tab the panel shows next.
     void select_tab(Tab tab);
 
+    // The clipboard history's writer, also for the Templates page.
+    ClipboardFeature& clipboard() { return clipboard_; }
+
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
 
@@ -128,6 +136,7 @@ private:
     const DataFolder* data_;
     AppState state_;
     ShelfFeature shelf_;
+    ClipboardFeature clipboard_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -45,6 +45,11 @@ void NotchApp::update_hover(PointF dip) {
         state_.hover_element = -1;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::Clipboard) {
+        clipboard_.on_hover(dip);
+    } else {
+        clipboard_.clear_hover();
+    }
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -156,6 +161,7 @@ void NotchApp::on_left_up(PointF px) {
         return;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
+    if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
@@ -169,9 +175,11 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     const PointF dip = to_dip(PointF{screen_px.x - float(r.left), screen_px.y - float(r.top)});
     if (!input_gated() || dip.y < kTabBand) return;
     if (state_.current_tab == Tab::FileShelf) shelf_.on_wheel(dip, delta, horizontal);
+    if (state_.current_tab == Tab::Clipboard && !horizontal) clipboard_.on_wheel(delta);
 }
 
 void NotchApp::on_mouse_leave() {
+    clipboard_.clear_hover();
     if (state_.tab_drag.active()) return;
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();

@@ -63,6 +63,7 @@ void NotchApp::on_tick() {
             host_.invalidate();
         }
         shelf_.on_gate_lost();
+        clipboard_.clear_hover();
     }
 
     shelf_.save_tick(state_.ticks, data_);
@@ -99,6 +100,7 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    painters.pages[tab_id(Tab::Clipboard)] = clipboard_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

@@ -148,6 +148,12 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOUSELEAVE:
             app.on_mouse_leave();
             return 0;
+        case WM_CLIPBOARDUPDATE:
+            app.on_clipboard_message(false);
+            return 0;
+        case WM_APP_CLIPBOARD_DONE:
+            app.on_clipboard_message(true);
+            return 0;
         // The tick and the drop target's messages arrive as sent messages,
         // which the system calls back and would let a fault pass silently.
         case WM_APP_TICK: {

@@ -10,6 +10,7 @@
 #include "app/host.h"
 #include "app/notch_app.h"
 #include "base/handles_win.h"
+#include "clipboard/clipboard_history.h"
 #include "render/renderer.h"
 
 namespace halvane {
@@ -55,6 +56,8 @@ struct NotchWindow {
     win::ComPtr<NotchDropTarget> drop_target;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<Win32Host> host;
+    // The system clipboard of the history; outlives the app that uses it.
+    std::unique_ptr<clipboard::ClipboardSystem> clipboard;
     std::unique_ptr<NotchApp> app;
     win::UniqueHandle pacer_thread;
 };
