@@ -16,6 +16,7 @@
 #include "planner/planner_state.h"
 #include "shelf/shelf_page.h"
 #include "tray/hotkey.h"
+#include "clipboard/clipboard_history.h"
 
 namespace halvane {
 
@@ -60,6 +61,7 @@ struct AppState {
     MediaState media;
     shelf::ShelfPage shelf;
     planner::PlannerState planner;
+    clipboard::ClipboardHistory clipboard;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

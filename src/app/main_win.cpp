@@ -13,6 +13,7 @@
 #include "base/clock.h"
 #include "base/fatal.h"
 #include "base/handles_win.h"
+#include "clipboard/clipboard_win.h"
 
 using namespace halvane;
 
@@ -81,6 +82,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // 7, 8. Command line and the application state.
     const bool smoke = command_line_has_smoke_test();
     AppConfig config = load_config(hwnd, smoke);
+    window->clipboard = clipboard::make_win32_clipboard_system(hwnd, WM_APP_CLIPBOARD_DONE);
+    config.clipboard = window->clipboard.get();
     window->renderer = render::Renderer::create(float(config.dpi_scale));
     window->host = std::make_unique<Win32Host>(hwnd);
     // Tray icon, Run value and the shortcut: none in smoke-test mode.

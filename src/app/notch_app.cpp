@@ -15,6 +15,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       planner_(*this, host, clock, state_) {
       tray_(*this, host, config.smoke_mode ? nullptr : config.tray_system),
       settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_) {
+      clipboard_(*this, host, state_.clipboard, config.clipboard, data_) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -28,6 +29,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.anim = notch::make_notch_animation(state_.current_tab, knob_states(state_.settings));
     shelf_.load(data_);
     planner_.load(data_);
+    clipboard_.start();
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
@@ -67,6 +69,7 @@ void NotchApp::clear_hover() {
     state_.hover_target = -1;
     state_.hover_element = -1;
     shelf_.clear_hover();
+    clipboard_.clear_hover();
 }
 
 bool NotchApp::keeps_panel_open() const {
@@ -115,6 +118,7 @@ void NotchApp::check_auto_close(double now) {
 void NotchApp::on_destroy() {
     save_before_exit();
     tray_.on_destroy();
+    clipboard_.shutdown();
 }
 
 void NotchApp::on_end_session() { save_before_exit(); }
@@ -147,6 +151,7 @@ void NotchApp::on_display_change() {
 void NotchApp::schedule_auto_close(double seconds_from_now) {
     state_.auto_close_at = clock_.now() + seconds_from_now;
 }
+void NotchApp::on_clipboard_message(bool job_done) { clipboard_.on_message(job_done); }
 
 // --- drops -----------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "app/settings_feature.h"
 #include "app/shelf_feature.h"
 #include "app/tray_feature.h"
+#include "app/clipboard_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -42,6 +43,8 @@ struct AppConfig {
     std::optional<bool> client_area_animation;
     // The tray icon, Run key and shortcut registrar; none in smoke-test mode.
     tray::TraySystem* tray_system = nullptr;
+    // The system clipboard for the clipboard history (none: history stays off).
+    clipboard::ClipboardSystem* clipboard = nullptr;
 };
 
 class NotchApp {
@@ -75,6 +78,8 @@ public:
     void on_cancel_mode();
     // WM_DROPFILES with its paths already read.
     void on_drop_files_message(const std::vector<std::string>& paths);
+    // WM_CLIPBOARDUPDATE (false) and WM_APP_CLIPBOARD_DONE (true).
+    void on_clipboard_message(bool job_done);
 
     // The drop target's synchronous messages; true means refuse.
     bool on_drag_enter();
@@ -106,6 +111,9 @@ public:
     void request_placement();
     // The tab the panel shows next.
     void select_tab(Tab tab);
+
+    // The clipboard history's writer, also for the Templates page.
+    ClipboardFeature& clipboard() { return clipboard_; }
 
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
@@ -162,6 +170,7 @@ private:
     PlannerFeature planner_;
     TrayFeature tray_;
     SettingsFeature settings_page_;
+    ClipboardFeature clipboard_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -48,6 +48,11 @@ void NotchApp::update_hover(PointF dip) {
         if (state_.current_tab == Tab::Settings) state_.hover_element = settings_page_.hit(dip);
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::Clipboard) {
+        clipboard_.on_hover(dip);
+    } else {
+        clipboard_.clear_hover();
+    }
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -166,6 +171,7 @@ void NotchApp::on_left_up(PointF px) {
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
     if (PlannerFeature::is_planner_tab(state_.current_tab)) planner_.on_click(dip);
     if (state_.current_tab == Tab::Settings) settings_page_.on_click(dip);
+    if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
@@ -182,9 +188,11 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     if (!horizontal && PlannerFeature::is_planner_tab(state_.current_tab)) {
         planner_.on_wheel(dip, delta);
     }
+    if (state_.current_tab == Tab::Clipboard && !horizontal) clipboard_.on_wheel(delta);
 }
 
 void NotchApp::on_mouse_leave() {
+    clipboard_.clear_hover();
     if (state_.tab_drag.active()) return;
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();

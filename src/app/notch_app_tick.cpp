@@ -71,6 +71,7 @@ void NotchApp::on_tick() {
             host_.invalidate();
         }
         shelf_.on_gate_lost();
+        clipboard_.clear_hover();
     }
 
     // A capture of a new shortcut ends when another page shows.
@@ -123,6 +124,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
     planner_.fill_painters(painters);
     painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
+    painters.pages[tab_id(Tab::Clipboard)] = clipboard_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

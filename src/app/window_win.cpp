@@ -176,6 +176,11 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_HOTKEY:
             app.on_hotkey(static_cast<int>(wp));
+        case WM_CLIPBOARDUPDATE:
+            app.on_clipboard_message(false);
+            return 0;
+        case WM_APP_CLIPBOARD_DONE:
+            app.on_clipboard_message(true);
             return 0;
         // The tick and the drop target's messages arrive as sent messages,
         // which the system calls back and would let a fault pass silently.

@@ -10,6 +10,7 @@
 #include "app/host.h"
 #include "app/notch_app.h"
 #include "base/handles_win.h"
+#include "clipboard/clipboard_history.h"
 #include "render/renderer.h"
 #include "tray/tray_win.h"
 
@@ -62,6 +63,8 @@ struct NotchWindow {
     // The tray icon, Run value and shortcut (none in smoke-test mode); it
     // outlives the app, and removes an icon still shown when it ends.
     std::unique_ptr<tray::Win32TraySystem> tray;
+    // The system clipboard of the history; outlives the app that uses it.
+    std::unique_ptr<clipboard::ClipboardSystem> clipboard;
     std::unique_ptr<NotchApp> app;
     win::UniqueHandle pacer_thread;
 };

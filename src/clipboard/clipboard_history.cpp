@@ -93,6 +93,9 @@ void ClipboardHistory::set_mode(ClipboardSystem& system, bool history_on, bool i
         if (system.add_listener()) {
             listening_ = true;
             status_ = ClipboardStatus::None;
+            // What is on the clipboard already is not taken, even when a
+            // notification of it is still on its way.
+            last_seen_seq_ = system.sequence_number();
         } else {
             status_ = ClipboardStatus::Unavailable;
         }

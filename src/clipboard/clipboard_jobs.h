@@ -44,8 +44,10 @@ public:
 };
 
 // OpenClipboard is tried this many times, kOpenRetryPauseMs apart, while
-// another program holds the clipboard.
-inline constexpr int kOpenAttempts = 4;
+// another program holds the clipboard: every clipboard monitor opens it on
+// the same notification, and some keep it open for a while (about 135 ms
+// are waited in all).
+inline constexpr int kOpenAttempts = 10;
 inline constexpr int kOpenRetryPauseMs = 15;
 
 ClipboardJobResult run_capture_job(ClipboardAccess& clipboard, uint32_t sequence,

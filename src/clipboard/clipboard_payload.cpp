@@ -41,12 +41,11 @@ void put_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Splits UTF-8 that is known to be valid into code points.
-std::u32string code_points(std::string_view s) {
-    std::u32string out;
-    size_t i = 0;
-    while (i < s.size()) out.push_back(next_code_point(s, i));
-    return out;
+// The start of the code point that ends at `end`, in UTF-8 known to be valid.
+size_t previous_code_point_start(std::string_view s, size_t begin, size_t end) {
+    size_t at = end - 1;
+    while (at > begin && (static_cast<uint8_t>(s[at]) & 0xC0) == 0x80) --at;
+    return at;
 }
 
 }  // namespace
@@ -65,6 +64,10 @@ std::optional<std::string> clipboard_text_to_utf8(std::span<const uint8_t> block
     for (size_t i = 0; i < units; ++i) {
         const char16_t u = read_u16(block, 2 * i);
         if (u == 0) break;
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
             const char16_t next = read_u16(block, 2 * (i + 1));
             if (next >= 0xDC00 && next <= 0xDFFF) {
@@ -79,19 +82,35 @@ std::optional<std::string> clipboard_text_to_utf8(std::span<const uint8_t> block
 }
 
 std::optional<ClipboardText> make_text_content_utf8(std::string text) {
-    const std::u32string cps = code_points(text);
-    size_t first = 0, last = cps.size();
-    while (first < last && is_unicode_white_space(cps[first])) ++first;
-    while (last > first && is_unicode_white_space(cps[last - 1])) --last;
-    if (first == last) return std::nullopt;
-    const std::u32string_view trimmed(cps.data() + first, last - first);
+    // Trimmed in place by byte offsets: the whole text is walked at most once
+    // more, and only for a link candidate.
+    const std::string_view all(text);
+    size_t begin = 0;
+    while (begin < all.size()) {
+        size_t next = begin;
+        if (!is_unicode_white_space(next_code_point(all, next))) break;
+        begin = next;
+    }
+    size_t end = all.size();
+    while (end > begin) {
+        const size_t start = previous_code_point_start(all, begin, end);
+        size_t at = start;
+        if (!is_unicode_white_space(next_code_point(all, at))) break;
+        end = start;
+    }
+    if (begin == end) return std::nullopt;
+    const std::string_view trimmed = all.substr(begin, end - begin);
 
     ClipboardText content;
-    const bool http_prefix = trimmed.starts_with(U"https://") || trimmed.starts_with(U"http://");
-    content.is_link = http_prefix && std::none_of(trimmed.begin(), trimmed.end(), is_unicode_white_space);
-    const size_t shown = std::min(trimmed.size(), kPreviewCodePoints);
-    for (size_t i = 0; i < shown; ++i) {
-        const char32_t cp = trimmed[i];
+    if (trimmed.starts_with("https://") || trimmed.starts_with("http://")) {
+        bool white_space = false;
+        for (size_t i = 0; i < trimmed.size() && !white_space;)
+            white_space = is_unicode_white_space(next_code_point(trimmed, i));
+        content.is_link = !white_space;
+    }
+    size_t i = 0;
+    for (size_t shown = 0; shown < kPreviewCodePoints && i < trimmed.size(); ++shown) {
+        const char32_t cp = next_code_point(trimmed, i);
         const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
         append_utf8(content.preview, control ? U' ' : cp);
     }

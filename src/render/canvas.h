@@ -64,6 +64,13 @@ public:
     virtual bool draw_image_rounded(float x, float y, float size, float radius,
                                     float opacity) = 0;
     virtual void draw_cover_art(float x, float y, float size, float radius, float opacity) = 0;
+    // Straight-alpha 0xAARRGGBB pixels (width x height, top row first) scaled
+    // into the box with nearest-neighbour sampling and blended over the frame
+    // at the opacity. A canvas without images draws nothing.
+    virtual void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width,
+                                 uint32_t height, const RectF& box, float opacity) {
+        (void)pixels, (void)width, (void)height, (void)box, (void)opacity;
+    }
 
     // One run of text in a box (DIP), already faded. Empty text draws nothing.
     virtual void draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,

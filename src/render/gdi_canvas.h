@@ -92,6 +92,8 @@ public:
                        float sweep, Colour c) override;
     bool draw_image_rounded(float x, float y, float size, float radius, float opacity) override;
     void draw_cover_art(float x, float y, float size, float radius, float opacity) override;
+    void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width, uint32_t height,
+                         const RectF& box, float opacity) override;
     void draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                    TextAlign align, TextMode mode) override;
     void draw_icon(int icon, int variant, float x, float y, Colour c) override;

@@ -186,6 +186,32 @@ bool GdiCanvas::draw_image_rounded(float x, float y, float size, float radius, f
     return true;
 }
 
+void GdiCanvas::draw_argb_image(std::span<const uint32_t> pixels, uint32_t width,
+                                uint32_t height, const RectF& box, float opacity) {
+    if (!(opacity > 0) || !attributes_.get() || width == 0 || height == 0 || width > 4096 ||
+        height > 4096 || pixels.size() < size_t{width} * height || !(box.w > 0) || !(box.h > 0)) {
+        return;
+    }
+    GdiFlush();
+    // GDI+ reads the pixels in place and does not write them.
+    gdip::OwnedImage bitmap;
+    if (gdip::CreateBitmapFromScan0(static_cast<int>(width), static_cast<int>(height),
+                                    static_cast<int>(4 * width), gdip::PixelFormat32bppARGB,
+                                    const_cast<uint32_t*>(pixels.data()), bitmap.put()) != gdip::Ok ||
+        !bitmap) {
+        return;
+    }
+    const gdip::ColorMatrix m = alpha_matrix(std::min(opacity, 1.0f));
+    gdip::SetImageAttributesColorMatrix(attributes_.get(), &m);
+    gdip::SetInterpolationMode(graphics_.get(), gdip::InterpolationModeNearestNeighbor);
+    const float s = scale_;
+    gdip::DrawImageRectRect(graphics_.get(), bitmap.get(), box.x * s, box.y * s, box.w * s,
+                            box.h * s, 0, 0, static_cast<float>(width), static_cast<float>(height),
+                            gdip::UnitPixel, attributes_.get());
+    gdip::SetInterpolationMode(graphics_.get(), gdip::InterpolationModeHighQualityBicubic);
+    gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
+}
+
 bool GdiCanvas::ensure_art_tile(const ArtTilePlan& plan) {
     ExclusiveUse use(tile_busy_, "cover-art tile");
     if (tile_.valid && tile_.key == plan.key) return true;

@@ -31,10 +31,12 @@ struct ColorMatrix {
 // Values of the GDI+ enumerations used here.
 inline constexpr int PixelFormat32bppRGB = 0x00022009;
 inline constexpr int PixelFormat32bppPARGB = 0x000E200B;
+inline constexpr int PixelFormat32bppARGB = 0x0026200A;
 inline constexpr int SmoothingModeAntiAlias8x8 = 5;
 inline constexpr int SmoothingModeAntiAlias = 4;
 inline constexpr int PixelOffsetModeHalf = 4;
 inline constexpr int InterpolationModeHighQualityBicubic = 7;
+inline constexpr int InterpolationModeNearestNeighbor = 5;
 inline constexpr int FillModeAlternate = 0;
 inline constexpr int UnitWorld = 0;
 inline constexpr int UnitPixel = 2;

@@ -100,6 +100,15 @@ void RecordingCanvas::draw_cover_art(float x, float y, float size, float radius,
     ops.push_back(std::move(op));
 }
 
+void RecordingCanvas::draw_argb_image(std::span<const uint32_t> pixels, uint32_t width,
+                                      uint32_t height, const RectF& box, float opacity) {
+    if (!(opacity > 0)) return;
+    DrawOp op{OpKind::ArgbImage};
+    op.rect = box, op.opacity = opacity, op.image_width = width, op.image_height = height;
+    op.pixels.assign(pixels.begin(), pixels.end());
+    ops.push_back(std::move(op));
+}
+
 void RecordingCanvas::draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                                 TextAlign align, TextMode mode) {
     if (utf8.empty()) return;

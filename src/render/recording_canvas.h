@@ -22,6 +22,7 @@ enum class OpKind : uint8_t {
     CoverArt,
     Text,
     Icon,
+    ArgbImage,
 };
 
 struct DrawOp {
@@ -42,6 +43,9 @@ struct DrawOp {
     TextMode mode{};
     int icon = 0;
     int variant = 0;
+    uint32_t image_width = 0;   // ArgbImage
+    uint32_t image_height = 0;  // ArgbImage
+    std::vector<uint32_t> pixels;  // ArgbImage
 };
 
 class RecordingCanvas final : public Canvas {
@@ -68,6 +72,8 @@ public:
                        float sweep, Colour c) override;
     bool draw_image_rounded(float x, float y, float size, float radius, float opacity) override;
     void draw_cover_art(float x, float y, float size, float radius, float opacity) override;
+    void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width, uint32_t height,
+                         const RectF& box, float opacity) override;
     void draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                    TextAlign align, TextMode mode) override;
     void draw_icon(int icon, int variant, float x, float y, Colour c) override;
