@@ -13,6 +13,7 @@
 #include "notch/animation.h"
 #include "app/tab_drag.h"
 #include "shelf/shelf_page.h"
+#include "templates/templates_page.h"
 
 namespace halvane {
 
@@ -56,6 +57,7 @@ struct AppState {
     // Models.
     MediaState media;
     shelf::ShelfPage shelf;
+    templates::TemplatesPage templates;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

@@ -11,6 +11,10 @@
 
 #include "base/geometry.h"
 
+namespace halvane::templates {
+class TextMetrics;
+}
+
 namespace halvane {
 
 class Host {
@@ -55,6 +59,12 @@ public:
     virtual void destroy_window() = 0;
     // Replace ./smoke-result.txt with the line; failures are ignored.
     virtual void write_smoke_result(std::string_view line) = 0;
+
+    // Makes the window the foreground window with the keyboard focus, for
+    // the text fields that take typing.
+    virtual void take_keyboard_focus() {}
+    // Measures text in the editor's font; nullptr when there is none.
+    virtual templates::TextMetrics* text_metrics() { return nullptr; }
 };
 
 }  // namespace halvane

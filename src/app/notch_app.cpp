@@ -11,7 +11,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     : host_(host),
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
-      shelf_(*this, host, state_.shelf) {
+      shelf_(*this, host, state_.shelf),
+      templates_(*this, host, state_.templates, data_) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -61,11 +62,13 @@ void NotchApp::clear_hover() {
     state_.hover_target = -1;
     state_.hover_element = -1;
     shelf_.clear_hover();
+    templates_.clear_hover();
 }
 
 bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
-           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer();
+           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
+           templates_.keeps_panel_open() || templates_.holds_pointer();
 }
 
 void NotchApp::close_if_cursor_outside() {
@@ -100,7 +103,9 @@ void NotchApp::on_end_session() { save_before_exit(); }
 
 void NotchApp::on_kill_focus() {
     state_.shortcut_capturing = false;
-    const bool had_focus = state_.todo_input_focused || state_.event_input_focused;
+    const bool templates_had_focus = templates_.on_kill_focus();
+    const bool had_focus =
+        state_.todo_input_focused || state_.event_input_focused || templates_had_focus;
     if (had_focus) {
         state_.todo_input_focused = false;
         state_.event_input_focused = false;

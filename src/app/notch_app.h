@@ -18,6 +18,7 @@
 #include "app/app_state.h"
 #include "app/host.h"
 #include "app/shelf_feature.h"
+#include "app/templates_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -59,6 +60,10 @@ public:
     void on_display_change();
     void on_escape();
     void on_char(char16_t unit);
+    // WM_KEYDOWN and WM_CHAR for the page that takes keys first (Templates,
+    // while it is current); true when it took the message.
+    bool on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt);
+    bool on_page_char(char16_t unit);
     void on_mouse_move(PointF px);
     void on_left_down(PointF px);
     void on_left_up(PointF px);
@@ -105,6 +110,7 @@ public:
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
 
+    TemplatesFeature& templates_feature() { return templates_; }
 
 private:
     friend class SmokeTest;
@@ -128,6 +134,7 @@ private:
     const DataFolder* data_;
     AppState state_;
     ShelfFeature shelf_;
+    TemplatesFeature templates_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -33,6 +33,16 @@ void NotchApp::on_char(char16_t) {
     // The planner's text fields take characters; nothing else does.
 }
 
+bool NotchApp::on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt) {
+    if (state_.tab_drag.active() || !input_gated()) return false;
+    return templates_.on_key(virtual_key, ctrl, shift, alt);
+}
+
+bool NotchApp::on_page_char(char16_t unit) {
+    if (state_.tab_drag.active() || !input_gated()) return false;
+    return templates_.on_char(unit);
+}
+
 void NotchApp::update_hover(PointF dip) {
     const int old_target = state_.hover_target;
     const int old_element = state_.hover_element;
@@ -45,6 +55,7 @@ void NotchApp::update_hover(PointF dip) {
         state_.hover_element = -1;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::Templates) templates_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -93,6 +104,9 @@ void NotchApp::on_left_down(PointF px) {
     } else if (state_.current_tab == Tab::FileShelf) {
         shelf_.on_press(dip);
         state_.pressed_element = -1;
+    } else if (state_.current_tab == Tab::Templates) {
+        templates_.on_press(dip, false);
+        state_.pressed_element = -1;
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -140,6 +154,10 @@ void NotchApp::on_left_up(PointF px) {
         shelf_.on_release_held(dip);
         return;
     }
+    if (templates_.holds_pointer()) {
+        templates_.on_release_held(dip);
+        return;
+    }
     if (!input_gated()) return;
     if (dip.y < kTabBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
@@ -156,6 +174,7 @@ void NotchApp::on_left_up(PointF px) {
         return;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
+    if (state_.current_tab == Tab::Templates) templates_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
@@ -169,6 +188,7 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     const PointF dip = to_dip(PointF{screen_px.x - float(r.left), screen_px.y - float(r.top)});
     if (!input_gated() || dip.y < kTabBand) return;
     if (state_.current_tab == Tab::FileShelf) shelf_.on_wheel(dip, delta, horizontal);
+    if (state_.current_tab == Tab::Templates && !horizontal) templates_.on_wheel(dip, delta);
 }
 
 void NotchApp::on_mouse_leave() {
@@ -184,6 +204,7 @@ void NotchApp::on_capture_changed() {
         return;
     }
     shelf_.on_capture_changed();
+    templates_.on_capture_changed();
 }
 
 void NotchApp::on_cancel_mode() {

@@ -66,6 +66,7 @@ void NotchApp::on_tick() {
     }
 
     shelf_.save_tick(state_.ticks, data_);
+    templates_.on_tick();
 
     // The collapsed notch shows the time. The local time is read about once a
     // second, and every quarter second near the turn of the minute, rather
@@ -99,6 +100,7 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "render/silhouette.h"
 #include "shelf/shelf_shell.h"
+#include "templates/text_metrics_win.h"
 
 namespace halvane {
 
@@ -103,10 +104,15 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_display_change();
             return 0;
         case WM_KEYDOWN:
+            if (app.on_key_down(static_cast<uint32_t>(wp), GetKeyState(VK_CONTROL) < 0,
+                                GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0)) {
+                return 0;
+            }
             if (wp != VK_ESCAPE) return DefWindowProcW(hwnd, msg, wp, lp);
             app.on_escape();
             return 0;
         case WM_CHAR:
+            if (app.on_page_char(static_cast<char16_t>(wp))) return 0;
             if (!s.todo_input_focused && !s.event_input_focused) {
                 return DefWindowProcW(hwnd, msg, wp, lp);
             }
@@ -186,6 +192,21 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 // --- host --------------------------------------------------------------------------
+
+void Win32Host::take_keyboard_focus() {
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+}
+
+templates::TextMetrics* Win32Host::text_metrics() {
+    if (!text_metrics_) {
+        NotchWindow* w = window_of(hwnd_);
+        if (w == nullptr || !w->renderer) return nullptr;
+        text_metrics_ = std::make_unique<templates::GdiTextMetrics>(
+            w->renderer->font(render::FontSlot::Font12), w->renderer->scale());
+    }
+    return text_metrics_.get();
+}
 
 void Win32Host::invalidate() {
     frame_pending = true;

@@ -11,6 +11,7 @@
 #include "app/notch_app.h"
 #include "base/handles_win.h"
 #include "render/renderer.h"
+#include "templates/text_metrics.h"
 
 namespace halvane {
 
@@ -41,12 +42,15 @@ public:
     void trim_working_set() override;
     void destroy_window() override;
     void write_smoke_result(std::string_view line) override;
+    void take_keyboard_focus() override;
+    templates::TextMetrics* text_metrics() override;
 
     // A frame was asked for and not yet drawn.
     bool frame_pending = true;
 
 private:
     HWND hwnd_;
+    std::unique_ptr<templates::TextMetrics> text_metrics_;
 };
 
 // Everything the window procedure reaches through GWLP_USERDATA.
