@@ -4,7 +4,11 @@
 
 #include "app/data_folder.h"
 #include "app/notch_app.h"
+#include <algorithm>
+#include <vector>
+
 #include "base/file_io.h"
+#include "base/text.h"
 #include "templates/templates_paint.h"
 
 namespace halvane {
@@ -126,6 +130,36 @@ bool TemplatesFeature::on_kill_focus() {
     const bool had = page_.keeps_panel_open();
     repaint_if(page_.lose_focus(window_));
     return had;
+}
+
+std::optional<RectF> TemplatesFeature::caret_in_window() {
+    if (!visible()) return std::nullopt;
+    std::optional<RectF> caret;
+    if (page_.editor && page_.editor->focused) {
+        const templates::TemplateEditor& e = *page_.editor;
+        const templates::TextField& f = e.field(e.active);
+        if (!f.multiline()) {
+            caret = RectF{templates::kFieldTextX + f.caret_x() - f.scroll_x, 75, 1, 22};
+        } else {
+            const size_t line = f.caret_line();
+            const float rows = float(line) - float(f.first_line);
+            caret = RectF{templates::kFieldTextX + f.caret_x(), 116 + 18 * rows + 3, 1, 12};
+        }
+    } else if (!page_.editor && page_.search_focused) {
+        float width = 0;
+        if (!page_.store.query.empty()) {
+            std::vector<float> extents;
+            window_.metrics().measure(utf8_to_utf16(page_.store.query), extents);
+            if (!extents.empty()) width = std::min(extents.back(), 200.0f);
+        }
+        caret = RectF{51 + width, 60, 1, 12};
+    }
+    if (!caret) return std::nullopt;
+    // Page to window: the inverse of NotchApp::to_page, which only shifts.
+    const PointF origin = app_.to_page(PointF{0, 0});
+    caret->x -= origin.x;
+    caret->y -= origin.y;
+    return caret;
 }
 
 void TemplatesFeature::on_editor_clipboard_done(const templates::TemplateClipboardResult& result) {

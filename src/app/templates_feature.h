@@ -70,6 +70,10 @@ public:
     void on_tick();
     bool on_kill_focus();
 
+    // The caret of the focused text field or search box in window layout
+    // units (x, top, height), for placing the input method's windows.
+    std::optional<RectF> caret_in_window();
+
     // Results of the clipboard work.
     void on_editor_clipboard_done(const templates::TemplateClipboardResult& result);
     void on_search_paste_done(std::optional<std::string> text);

@@ -1,5 +1,6 @@
 #include "app/window_win.h"
 
+#include <imm.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <windowsx.h>
@@ -57,6 +58,37 @@ void render_frame(NotchWindow& w) {
     w.renderer->present(w.hwnd, width, height);
 }
 
+// Puts the input method's composition and candidate windows at the caret of
+// the Templates page's focused field. imm32 is loaded by user32 in every
+// process with an input method; it is looked up rather than imported.
+void place_ime_windows(NotchWindow& w) {
+    const std::optional<RectF> caret = w.app->templates_feature().caret_in_window();
+    if (!caret) return;
+    static const HMODULE imm = win::load_system_library(L"imm32.dll");
+    static auto* get_context = win::system_export<HIMC WINAPI(HWND)>(imm, "ImmGetContext");
+    static auto* release_context =
+        win::system_export<BOOL WINAPI(HWND, HIMC)>(imm, "ImmReleaseContext");
+    static auto* set_composition =
+        win::system_export<BOOL WINAPI(HIMC, LPCOMPOSITIONFORM)>(imm, "ImmSetCompositionWindow");
+    static auto* set_candidate =
+        win::system_export<BOOL WINAPI(HIMC, LPCANDIDATEFORM)>(imm, "ImmSetCandidateWindow");
+    if (!get_context || !release_context || !set_composition || !set_candidate) return;
+    const HIMC context = get_context(w.hwnd);
+    if (context == nullptr) return;
+    const float s = float(w.app->state().dpi_scale);
+    const POINT top{LONG(caret->x * s), LONG(caret->y * s)};
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = top;
+    set_composition(context, &composition);
+    CANDIDATEFORM candidate{};
+    candidate.dwIndex = 0;
+    candidate.dwStyle = CFS_CANDIDATEPOS;
+    candidate.ptCurrentPos = POINT{top.x, LONG((caret->y + caret->h) * s)};
+    set_candidate(context, &candidate);
+    release_context(w.hwnd, context);
+}
+
 void paint(NotchWindow& w) {
     PAINTSTRUCT ps;
     BeginPaint(w.hwnd, &ps);
@@ -111,6 +143,9 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp != VK_ESCAPE) return DefWindowProcW(hwnd, msg, wp, lp);
             app.on_escape();
             return 0;
+        case WM_IME_STARTCOMPOSITION:
+            place_ime_windows(w);
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_CHAR:
             if (app.on_page_char(static_cast<char16_t>(wp))) return 0;
             if (!s.todo_input_focused && !s.event_input_focused) {
