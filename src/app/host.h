@@ -65,6 +65,8 @@ public:
     virtual void take_keyboard_focus() {}
     // Measures text in the editor's font; nullptr when there is none.
     virtual templates::TextMetrics* text_metrics() { return nullptr; }
+    // Shift is held (for Shift+click in text fields).
+    virtual bool shift_down() { return false; }
 };
 
 }  // namespace halvane

@@ -56,7 +56,10 @@ void NotchApp::close_panel() {
     host_.invalidate();
 }
 
-void NotchApp::select_tab(Tab tab) { halvane::select_tab(state_.tabs, state_.current_tab, tab); }
+void NotchApp::select_tab(Tab tab) {
+    if (tab != Tab::Templates) templates_.end_transient();
+    halvane::select_tab(state_.tabs, state_.current_tab, tab);
+}
 
 void NotchApp::clear_hover() {
     state_.hover_target = -1;

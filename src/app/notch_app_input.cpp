@@ -105,7 +105,7 @@ void NotchApp::on_left_down(PointF px) {
         shelf_.on_press(dip);
         state_.pressed_element = -1;
     } else if (state_.current_tab == Tab::Templates) {
-        templates_.on_press(dip, false);
+        templates_.on_press(dip, host_.shift_down());
         state_.pressed_element = -1;
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();

@@ -69,6 +69,9 @@ public:
     // focus. WM_KILLFOCUS does the same; true when the page had it.
     void on_tick();
     bool on_kill_focus();
+    // Another tab is chosen: the search box's focus, the editor's drag and
+    // a clipboard result under way end.
+    void end_transient() { repaint_if(page_.lose_focus(window_)); }
 
     // The caret of the focused text field or search box in window layout
     // units (x, top, height), for placing the input method's windows.

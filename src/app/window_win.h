@@ -44,6 +44,7 @@ public:
     void write_smoke_result(std::string_view line) override;
     void take_keyboard_focus() override;
     templates::TextMetrics* text_metrics() override;
+    bool shift_down() override { return GetKeyState(VK_SHIFT) < 0; }
 
     // A frame was asked for and not yet drawn.
     bool frame_pending = true;

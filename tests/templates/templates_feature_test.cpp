@@ -146,12 +146,12 @@ TEST(TemplatesFeature, FocusKeepsThePanelOpenUntilItIsLost) {
     EXPECT_TRUE(rig.app->on_key_down(kEscape, false, false, false));
     EXPECT_FALSE(rig.page().editor);
 
-    // Another tab: the search box gives up the focus on the next tick.
+    // Another tab: the search box gives up the focus at once.
     rig.host.cursor = {270, 150};
     rig.app->on_key_down('F', true, false, false);
     rig.app->select_tab(Tab::NowPlaying);
-    rig.settle();
     EXPECT_FALSE(rig.page().search_focused);
+    rig.settle();
     // Keys no longer go to the page.
     EXPECT_FALSE(rig.app->on_key_down('F', true, false, false));
     EXPECT_FALSE(rig.app->on_page_char(u'x'));
