@@ -43,7 +43,8 @@ void fill(TemplateStore& store, size_t count, size_t units) {
 void BM_TemplatesViewLargeTexts(benchmark::State& state) {
     TemplateStore store;
     fill(store, 128, 4096);
-    store.query = "TUESDAY \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ";
+    // The second term occurs nowhere: every text is searched to its end.
+    store.query = "TUESDAY \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\xD1\x8B ";
     for (auto _ : state) {
         store.refresh_view();
         benchmark::DoNotOptimize(store.view.data());

@@ -52,22 +52,39 @@ void for_each_word(std::string_view s, F&& f) {
     if (word != std::string_view::npos) f(s.substr(word));
 }
 
+// The first kPreviewWords words joined by single spaces, cut to
+// kPreviewChars characters; stops reading as soon as either limit is met.
 std::string make_preview(std::string_view text) {
-    std::string joined;
-    size_t words = 0;
-    for_each_word(text, [&](std::string_view w) {
-        if (!joined.empty()) joined += ' ';
-        joined += w;
-        return ++words < kPreviewWords;
-    });
-    size_t i = 0;
+    std::string out;
     size_t chars = 0;
-    while (i < joined.size() && chars < kPreviewChars) {
-        next_code_point(joined, i);
+    size_t words = 0;
+    bool in_word = false;
+    size_t i = 0;
+    while (i < text.size() && chars < kPreviewChars) {
+        const size_t at = i;
+        const char32_t cp = next_code_point(text, i);
+        if (is_space(cp)) {
+            if (in_word && ++words == kPreviewWords) break;
+            in_word = false;
+            continue;
+        }
+        if (!in_word && words > 0) {
+            out += ' ';
+            if (++chars == kPreviewChars) break;
+        }
+        in_word = true;
+        out.append(text.substr(at, i - at));
         ++chars;
     }
-    joined.resize(i);
-    return joined;
+    return out;
+}
+
+bool has_non_space(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        if (!is_space(next_code_point(s, i))) return true;
+    }
+    return false;
 }
 
 void append_json_string(std::string& out, std::string_view s) {
@@ -168,7 +185,7 @@ std::optional<Template> make_template(std::string_view name, std::string_view te
                                       bool favorite) {
     if (!is_valid_utf8(name) || !is_valid_utf8(text)) return std::nullopt;
     const std::string_view trimmed = trim_space(name);
-    if (trimmed.empty() || trim_space(text).empty()) return std::nullopt;
+    if (trimmed.empty() || !has_non_space(text)) return std::nullopt;
     if (utf16_units(trimmed) > kMaxNameUnits || text_units(text) > kMaxTextUnits) {
         return std::nullopt;
     }
