@@ -17,6 +17,7 @@
 #include "shelf/shelf_page.h"
 #include "tray/hotkey.h"
 #include "clipboard/clipboard_history.h"
+#include "templates/templates_page.h"
 
 namespace halvane {
 
@@ -62,6 +63,7 @@ struct AppState {
     shelf::ShelfPage shelf;
     planner::PlannerState planner;
     clipboard::ClipboardHistory clipboard;
+    templates::TemplatesPage templates;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

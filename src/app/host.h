@@ -11,6 +11,10 @@
 
 #include "base/geometry.h"
 
+namespace halvane::templates {
+class TextMetrics;
+}
+
 namespace halvane {
 
 class Host {
@@ -64,6 +68,13 @@ public:
     // Place the IME composition window at a point of the window (device
     // pixels).
     virtual void set_ime_position(PointF) {}
+    // Makes the window the foreground window with the keyboard focus, for
+    // the text fields that take typing.
+    virtual void take_keyboard_focus() {}
+    // Measures text in the editor's font; nullptr when there is none.
+    virtual templates::TextMetrics* text_metrics() { return nullptr; }
+    // Shift is held (for Shift+click in text fields).
+    virtual bool shift_down() { return false; }
 };
 
 }  // namespace halvane

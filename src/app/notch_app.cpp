@@ -16,6 +16,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       tray_(*this, host, config.smoke_mode ? nullptr : config.tray_system),
       settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_) {
       clipboard_(*this, host, state_.clipboard, config.clipboard, data_) {
+      templates_(*this, host, state_.templates, data_) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -63,18 +64,23 @@ void NotchApp::close_panel() {
     host_.invalidate();
 }
 
-void NotchApp::select_tab(Tab tab) { halvane::select_tab(state_.tabs, state_.current_tab, tab); }
+void NotchApp::select_tab(Tab tab) {
+    if (tab != Tab::Templates) templates_.end_transient();
+    halvane::select_tab(state_.tabs, state_.current_tab, tab);
+}
 
 void NotchApp::clear_hover() {
     state_.hover_target = -1;
     state_.hover_element = -1;
     shelf_.clear_hover();
     clipboard_.clear_hover();
+    templates_.clear_hover();
 }
 
 bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
-           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer();
+           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
+           templates_.keeps_panel_open() || templates_.holds_pointer();
 }
 
 void NotchApp::close_if_cursor_outside() {
@@ -128,6 +134,9 @@ void NotchApp::on_kill_focus() {
     state_.shortcut_message.clear();
     const bool had_focus = state_.todo_input_focused || state_.event_input_focused;
     planner_.on_kill_focus();
+    const bool templates_had_focus = templates_.on_kill_focus();
+    const bool had_focus =
+        state_.todo_input_focused || state_.event_input_focused || templates_had_focus;
     if (had_focus) {
         state_.todo_input_focused = false;
         state_.event_input_focused = false;

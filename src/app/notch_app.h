@@ -22,6 +22,7 @@
 #include "app/shelf_feature.h"
 #include "app/tray_feature.h"
 #include "app/clipboard_feature.h"
+#include "app/templates_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -67,6 +68,10 @@ public:
     void on_display_change();
     void on_escape();
     void on_char(char16_t unit);
+    // WM_KEYDOWN and WM_CHAR for the page that takes keys first (Templates,
+    // while it is current); true when it took the message.
+    bool on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt);
+    bool on_page_char(char16_t unit);
     void on_mouse_move(PointF px);
     void on_left_down(PointF px);
     void on_left_up(PointF px);
@@ -143,6 +148,7 @@ public:
     // The Calendar, To-do and Focus Timer pages.
     PlannerFeature& planner() { return planner_; }
 
+    TemplatesFeature& templates_feature() { return templates_; }
 
 private:
     friend class SmokeTest;
@@ -171,6 +177,7 @@ private:
     TrayFeature tray_;
     SettingsFeature settings_page_;
     ClipboardFeature clipboard_;
+    TemplatesFeature templates_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

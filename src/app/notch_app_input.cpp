@@ -32,6 +32,16 @@ void NotchApp::on_char(char16_t unit) {
     planner_.on_char(unit);
 }
 
+bool NotchApp::on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt) {
+    if (state_.tab_drag.active() || !input_gated()) return false;
+    return templates_.on_key(virtual_key, ctrl, shift, alt);
+}
+
+bool NotchApp::on_page_char(char16_t unit) {
+    if (state_.tab_drag.active() || !input_gated()) return false;
+    return templates_.on_char(unit);
+}
+
 void NotchApp::update_hover(PointF dip) {
     const int old_target = state_.hover_target;
     const int old_element = state_.hover_element;
@@ -53,6 +63,7 @@ void NotchApp::update_hover(PointF dip) {
     } else {
         clipboard_.clear_hover();
     }
+    if (state_.current_tab == Tab::Templates) templates_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -105,6 +116,9 @@ void NotchApp::on_left_down(PointF px) {
         state_.pressed_element = planner_.hit_test(dip);
     } else if (state_.current_tab == Tab::Settings) {
         state_.pressed_element = settings_page_.hit(dip);
+    } else if (state_.current_tab == Tab::Templates) {
+        templates_.on_press(dip, host_.shift_down());
+        state_.pressed_element = -1;
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -152,6 +166,10 @@ void NotchApp::on_left_up(PointF px) {
         shelf_.on_release_held(dip);
         return;
     }
+    if (templates_.holds_pointer()) {
+        templates_.on_release_held(dip);
+        return;
+    }
     if (!input_gated()) return;
     if (dip.y < kTabBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
@@ -172,6 +190,7 @@ void NotchApp::on_left_up(PointF px) {
     if (PlannerFeature::is_planner_tab(state_.current_tab)) planner_.on_click(dip);
     if (state_.current_tab == Tab::Settings) settings_page_.on_click(dip);
     if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
+    if (state_.current_tab == Tab::Templates) templates_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
@@ -189,6 +208,7 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
         planner_.on_wheel(dip, delta);
     }
     if (state_.current_tab == Tab::Clipboard && !horizontal) clipboard_.on_wheel(delta);
+    if (state_.current_tab == Tab::Templates && !horizontal) templates_.on_wheel(dip, delta);
 }
 
 void NotchApp::on_mouse_leave() {
@@ -205,6 +225,7 @@ void NotchApp::on_capture_changed() {
         return;
     }
     shelf_.on_capture_changed();
+    templates_.on_capture_changed();
 }
 
 void NotchApp::on_cancel_mode() {

@@ -88,6 +88,7 @@ void NotchApp::on_tick() {
 
     shelf_.save_tick(state_.ticks, data_);
     if (state_.ticks % 30 == 0) planner_.save_pending();
+    templates_.on_tick();
 
     // The collapsed notch shows the time. The local time is read about once a
     // second, and every quarter second near the turn of the minute, rather
@@ -125,6 +126,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     planner_.fill_painters(painters);
     painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
     painters.pages[tab_id(Tab::Clipboard)] = clipboard_.page_painter();
+    painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "render/silhouette.h"
 #include "shelf/shelf_shell.h"
+#include "templates/text_metrics_win.h"
 
 namespace halvane {
 
@@ -56,6 +57,37 @@ void render_frame(NotchWindow& w) {
                              std::min(height, frame.height), frame.stride, s.anim.open.value,
                              s.anim.banner.value, s.dpi_scale);
     w.renderer->present(w.hwnd, width, height);
+}
+
+// Puts the input method's composition and candidate windows at the caret of
+// the Templates page's focused field. imm32 is loaded by user32 in every
+// process with an input method; it is looked up rather than imported.
+void place_ime_windows(NotchWindow& w) {
+    const std::optional<RectF> caret = w.app->templates_feature().caret_in_window();
+    if (!caret) return;
+    static const HMODULE imm = win::load_system_library(L"imm32.dll");
+    static auto* get_context = win::system_export<HIMC WINAPI(HWND)>(imm, "ImmGetContext");
+    static auto* release_context =
+        win::system_export<BOOL WINAPI(HWND, HIMC)>(imm, "ImmReleaseContext");
+    static auto* set_composition =
+        win::system_export<BOOL WINAPI(HIMC, LPCOMPOSITIONFORM)>(imm, "ImmSetCompositionWindow");
+    static auto* set_candidate =
+        win::system_export<BOOL WINAPI(HIMC, LPCANDIDATEFORM)>(imm, "ImmSetCandidateWindow");
+    if (!get_context || !release_context || !set_composition || !set_candidate) return;
+    const HIMC context = get_context(w.hwnd);
+    if (context == nullptr) return;
+    const float s = float(w.app->state().dpi_scale);
+    const POINT top{LONG(caret->x * s), LONG(caret->y * s)};
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = top;
+    set_composition(context, &composition);
+    CANDIDATEFORM candidate{};
+    candidate.dwIndex = 0;
+    candidate.dwStyle = CFS_CANDIDATEPOS;
+    candidate.ptCurrentPos = POINT{top.x, LONG((caret->y + caret->h) * s)};
+    set_candidate(context, &candidate);
+    release_context(w.hwnd, context);
 }
 
 void paint(NotchWindow& w) {
@@ -126,10 +158,18 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_display_change();
             return 0;
         case WM_KEYDOWN:
+            if (app.on_key_down(static_cast<uint32_t>(wp), GetKeyState(VK_CONTROL) < 0,
+                                GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0)) {
+                return 0;
+            }
             if (wp != VK_ESCAPE) return DefWindowProcW(hwnd, msg, wp, lp);
             app.on_escape();
             return 0;
+        case WM_IME_STARTCOMPOSITION:
+            place_ime_windows(w);
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_CHAR:
+            if (app.on_page_char(static_cast<char16_t>(wp))) return 0;
             if (!s.todo_input_focused && !s.event_input_focused) {
                 return DefWindowProcW(hwnd, msg, wp, lp);
             }
@@ -220,6 +260,21 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 // --- host --------------------------------------------------------------------------
+
+void Win32Host::take_keyboard_focus() {
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+}
+
+templates::TextMetrics* Win32Host::text_metrics() {
+    if (!text_metrics_) {
+        NotchWindow* w = window_of(hwnd_);
+        if (w == nullptr || !w->renderer) return nullptr;
+        text_metrics_ = std::make_unique<templates::GdiTextMetrics>(
+            w->renderer->font(render::FontSlot::Font12), w->renderer->scale());
+    }
+    return text_metrics_.get();
+}
 
 void Win32Host::invalidate() {
     frame_pending = true;

@@ -13,6 +13,7 @@
 #include "clipboard/clipboard_history.h"
 #include "render/renderer.h"
 #include "tray/tray_win.h"
+#include "templates/text_metrics.h"
 
 namespace halvane {
 
@@ -46,12 +47,15 @@ public:
     void take_keyboard_focus() override;
     void beep_asterisk() override;
     void set_ime_position(PointF px) override;
+    templates::TextMetrics* text_metrics() override;
+    bool shift_down() override { return GetKeyState(VK_SHIFT) < 0; }
 
     // A frame was asked for and not yet drawn.
     bool frame_pending = true;
 
 private:
     HWND hwnd_;
+    std::unique_ptr<templates::TextMetrics> text_metrics_;
 };
 
 // Everything the window procedure reaches through GWLP_USERDATA.

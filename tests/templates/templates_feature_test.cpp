@@ -1,0 +1,175 @@
+// The Templates page reached the way the user reaches it: through NotchApp's
+// window-message calls, with a real data folder.
+#include "app/templates_feature.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/data_folder.h"
+#include "app/notch_app.h"
+#include "render/recording_canvas.h"
+#include "support/fake_host.h"
+#include "text/translate.h"
+
+namespace halvane {
+namespace {
+
+using testing::FakeHost;
+
+constexpr double kFrame = 1.0 / 60;
+constexpr uint32_t kReturn = 0x0D, kTab = 0x09, kEscape = 0x1B;
+
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rig {
+    std::filesystem::path appdata;
+    DataFolder data;
+    FakeHost host;
+    ManualClock clock;
+    std::unique_ptr<NotchApp> app;
+
+    Rig()
+        : appdata(std::filesystem::temp_directory_path() /
+                  ("halvane-tmpl-feature-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()))),
+          data(appdata) {
+        set_ui_english(true);
+        std::filesystem::remove_all(appdata);
+        start();
+    }
+    ~Rig() { std::filesystem::remove_all(appdata); }
+    void start() {
+        AppConfig config;
+        config.data = &data;
+        config.tabs.selected = Tab::Templates;
+        clock.set(1000);
+        app = std::make_unique<NotchApp>(host, clock, config);
+        host.app = app.get();
+        app->request_placement();
+    }
+    void settle() {
+        for (double t = 0; t < 2; t += kFrame) {
+            clock.advance(kFrame);
+            app->on_tick();
+        }
+    }
+    void open() {
+        host.cursor = {270, 150};
+        app->on_left_up({100, 10});
+        settle();
+        ASSERT_TRUE(app->input_gated());
+        ASSERT_EQ(app->state().current_tab, Tab::Templates);
+    }
+    void click(float x, float y) {
+        app->on_left_down({x, y});
+        app->on_left_up({x, y});
+    }
+    void type(std::u16string_view s) {
+        for (char16_t u : s) app->on_page_char(u);
+    }
+    std::filesystem::path file() const { return appdata / "Halvane-Tirrel" / "templates.json"; }
+    templates::TemplatesPage& page() { return app->state().templates; }
+};
+
+TEST(TemplatesFeature, AddTypeAndSaveThroughTheWindowMessages) {
+    Rig rig;
+    rig.open();
+    rig.click(400, 60);  // Add template
+    ASSERT_TRUE(rig.page().editor);
+    EXPECT_GE(rig.host.invalidations, 1);
+    rig.type(u"Greeting");
+    EXPECT_TRUE(rig.app->on_key_down(kTab, false, false, false));
+    rig.app->on_page_char(u'\t');
+    rig.type(u"Hello,\rworld");
+    // AltGr+A types its letter and selects nothing.
+    EXPECT_FALSE(rig.app->on_key_down('A', true, false, true));
+    rig.app->on_page_char(u'\x0105');
+    EXPECT_EQ(rig.page().editor->text_field.text, "Hello,\nworld\xC4\x85");
+    EXPECT_EQ(rig.page().editor->text_field.caret, rig.page().editor->text_field.anchor);
+    // Ctrl+Enter saves; its line feed types nothing anywhere.
+    EXPECT_TRUE(rig.app->on_key_down(kReturn, true, false, false));
+    rig.app->on_page_char(u'\n');
+    EXPECT_FALSE(rig.page().editor);
+    EXPECT_EQ(read_all(rig.file()),
+              "[{\"favorite\":false,\"name\":\"Greeting\",\"text\":\"Hello,\\r\\nworld\xC4\x85\"}]");
+
+    // The painter shows the row and the status.
+    render::RecordingCanvas canvas;
+    rig.app->paint(canvas);
+    EXPECT_TRUE(canvas.find_text("Greeting"));
+    EXPECT_TRUE(canvas.find_text("Template saved"));
+
+    // After a restart the row reads back and a click asks for its copy.
+    std::shared_ptr<const std::string> copied;
+    rig.start();
+    rig.app->templates_feature().connect(
+        {[&](std::shared_ptr<const std::string> t) { copied = std::move(t); }, {}, {}});
+    rig.open();
+    rig.click(100, 95);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(*copied, "Hello,\r\nworld\xC4\x85");
+    rig.app->templates_feature().on_template_copy_state(templates::CopyState::Succeeded);
+    EXPECT_EQ(rig.page().status_line(), "Copied");
+}
+
+TEST(TemplatesFeature, FocusKeepsThePanelOpenUntilItIsLost) {
+    Rig rig;
+    rig.open();
+    // Ctrl+F focuses the search box; the pointer may leave.
+    EXPECT_TRUE(rig.app->on_key_down('F', true, false, false));
+    EXPECT_TRUE(rig.page().search_focused);
+    rig.host.cursor = {-50, -50};
+    rig.app->on_mouse_leave();
+    EXPECT_TRUE(rig.app->state().panel_open);
+    rig.type(u"abc");
+    EXPECT_EQ(rig.page().store.query, "abc");
+    // Losing the keyboard ends it; with the pointer away the panel closes.
+    rig.app->on_kill_focus();
+    EXPECT_FALSE(rig.page().search_focused);
+    EXPECT_FALSE(rig.app->state().panel_open);
+
+    // The open, focused editor keeps the panel open too; Esc cancels it.
+    rig.host.cursor = {270, 150};
+    rig.open();
+    rig.click(400, 60);
+    rig.host.cursor = {-50, -50};
+    rig.app->on_mouse_leave();
+    EXPECT_TRUE(rig.app->state().panel_open);
+    EXPECT_TRUE(rig.app->on_key_down(kEscape, false, false, false));
+    EXPECT_FALSE(rig.page().editor);
+
+    // Another tab: the search box gives up the focus at once.
+    rig.host.cursor = {270, 150};
+    rig.app->on_key_down('F', true, false, false);
+    rig.app->select_tab(Tab::NowPlaying);
+    EXPECT_FALSE(rig.page().search_focused);
+    rig.settle();
+    // Keys no longer go to the page.
+    EXPECT_FALSE(rig.app->on_key_down('F', true, false, false));
+    EXPECT_FALSE(rig.app->on_page_char(u'x'));
+}
+
+TEST(TemplatesFeature, AnUnreadableFileIsNeverOverwritten) {
+    Rig rig;
+    std::filesystem::create_directories(rig.file().parent_path());
+    const std::string broken = "[{\"favorite\":true,\"name\":\"kept\"";
+    std::ofstream(rig.file(), std::ios::binary) << broken;
+    rig.open();
+    render::RecordingCanvas canvas;
+    rig.app->paint(canvas);
+    EXPECT_TRUE(canvas.find_text("Could not read templates"));
+    rig.click(400, 60);
+    EXPECT_FALSE(rig.page().editor);
+    EXPECT_EQ(read_all(rig.file()), broken);
+}
+
+}  // namespace
+}  // namespace halvane
