@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "notch/animation.h"
 #include "app/tab_drag.h"
+#include "media/media_state.h"
 #include "shelf/shelf_page.h"
 
 namespace halvane {
@@ -22,10 +23,8 @@ struct DragOutRequest {
     std::vector<std::string> paths;
 };
 
-// The media model's facts the notch reads.
-struct MediaState {
-    bool playing = false;
-};
+// The media fields of the shown session (src/media).
+using MediaState = media::MediaState;
 
 struct AppState {
     // Settings and the tab set.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     virtual void destroy_window() = 0;
     // Replace ./smoke-result.txt with the line; failures are ignored.
     virtual void write_smoke_result(std::string_view line) = 0;
+
+    // The cover art the frame draws: 136 x 136 0x00RRGGBB pixels, or an
+    // empty list to remove it.
+    virtual void set_cover_art(std::span<const uint32_t> pixels) { (void)pixels; }
 };
 
 }  // namespace halvane

@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/host.h"
+#include "app/media_feature.h"
 #include "app/shelf_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
@@ -37,6 +38,9 @@ struct AppConfig {
     const DataFolder* data = nullptr;
     // Whether the system plays client-area animations (nullopt: unknown).
     std::optional<bool> client_area_animation;
+    // The media-session broker the media worker polls (none: no worker).
+    // Never used in smoke-test mode.
+    std::shared_ptr<media::MediaBroker> media_broker;
 };
 
 class NotchApp {
@@ -128,6 +132,7 @@ private:
     const DataFolder* data_;
     AppState state_;
     ShelfFeature shelf_;
+    MediaFeature media_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -45,6 +45,7 @@ void NotchApp::update_hover(PointF dip) {
         state_.hover_element = -1;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::NowPlaying) media_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -93,6 +94,8 @@ void NotchApp::on_left_down(PointF px) {
     } else if (state_.current_tab == Tab::FileShelf) {
         shelf_.on_press(dip);
         state_.pressed_element = -1;
+    } else if (state_.current_tab == Tab::NowPlaying) {
+        media_.on_press(dip);
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -156,6 +159,7 @@ void NotchApp::on_left_up(PointF px) {
         return;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
+    if (state_.current_tab == Tab::NowPlaying) media_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {

@@ -28,6 +28,9 @@ void NotchApp::on_tick() {
     state_.previous_tick = now;
     ++state_.ticks;
 
+    // The workers' results.
+    media_.apply_updates();
+
     // Animation.
     notch::AnimationInputs in;
     in.panel_open = state_.panel_open;
@@ -36,9 +39,12 @@ void NotchApp::on_tick() {
     in.current_tab = state_.current_tab;
     in.collapsed_lyrics = state_.settings.collapsed_lyrics;
     in.knob_on = knob_states(state_.settings);
+    in.lyrics_expanded = state_.media.lyrics_expanded;
+    in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
+    media_.after_step();
 
     // Pace of the next frames.
     PaceInputs pace;
@@ -99,6 +105,8 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    painters.pages[tab_id(Tab::NowPlaying)] = media_.page_painter();
+    painters.collapsed_media = media_.collapsed_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

@@ -262,6 +262,11 @@ void Win32Host::write_smoke_result(std::string_view line) {
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
+void Win32Host::set_cover_art(std::span<const uint32_t> pixels) {
+    NotchWindow* w = window_of(hwnd_);
+    if (w != nullptr && w->renderer) w->renderer->set_cover_art(pixels);
+}
+
 // --- window --------------------------------------------------------------------------
 
 LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {

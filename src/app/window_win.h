@@ -41,6 +41,7 @@ public:
     void trim_working_set() override;
     void destroy_window() override;
     void write_smoke_result(std::string_view line) override;
+    void set_cover_art(std::span<const uint32_t> pixels) override;
 
     // A frame was asked for and not yet drawn.
     bool frame_pending = true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "notch/easing.h"
 #include "render/panel.h"
@@ -147,8 +148,7 @@ TimeLabels time_labels(double shown_position, int64_t duration) {
 
 TrackTexts track_texts(const MediaState& media) {
     if (is_placeholder(media.title, media.artist, media.player)) {
-        return TrackTexts{std::string(translate(kPlaceholderTitle)),
-                          std::string(translate(kPlaceholderArtist))};
+        return TrackTexts{translate(kPlaceholderTitle), translate(kPlaceholderArtist)};
     }
     return TrackTexts{media.title, media.artist};
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/geometry.h"
 #include "base/tabs.h"
@@ -70,8 +71,8 @@ TimeLabels time_labels(double shown_position, int64_t duration);
 
 // The texts shown for the track: the placeholder translated, or as they are.
 struct TrackTexts {
-    std::string title;
-    std::string artist;
+    std::string_view title;
+    std::string_view artist;
 };
 TrackTexts track_texts(const MediaState& media);
 

@@ -60,6 +60,8 @@ public:
     void trim_working_set() override { ++trims; }
     void destroy_window() override { destroyed = true; }
     void write_smoke_result(std::string_view line) override { smoke_result = line; }
+    std::vector<std::vector<uint32_t>> cover_arts;  // every set_cover_art, in order
+    void set_cover_art(std::span<const uint32_t> p) override { cover_arts.emplace_back(p.begin(), p.end()); }
 };
 
 }  // namespace halvane::testing
