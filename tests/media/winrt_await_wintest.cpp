@@ -12,7 +12,7 @@
 namespace halvane::media::winrt {
 namespace {
 
-const IID kDoneIid = to_iid(winrt_ids::kAsyncBoolDone);
+const IID kDoneIid = to_iid(winrt_ids::kAsyncBoolDone.id);
 
 class HandMadeOperation final : public IAsyncOperationAbi<boolean>, public IAsyncInfoAbi {
 public:
@@ -46,7 +46,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Completed(IAsyncDoneAbi**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetResults(boolean* r) override {
         *r = 1;
-        return status_.load() == AsyncStatus::Completed ? S_OK : E_ILLEGAL_METHOD_CALL;
+        return status_.load() == AsyncStatus::Completed ? S_OK : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE get_Id(uint32_t* id) override {
         *id = 1;
