@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "media/media_broker_win.h"
+#include "media/media_worker.h"
 #include "media/winrt_win.h"
 
 namespace halvane::media::winrt {
@@ -137,6 +139,22 @@ TEST(MediaBrokerWine, ActivationFailsAndGivesNoManager) {
     }
     EXPECT_TRUE(hr == static_cast<HRESULT>(0x80040154) || hr == static_cast<HRESULT>(0x800401F0))
         << std::hex << hr;
+}
+
+TEST(MediaBrokerWine, PollsGiveThePlaceholderAndGoOn) {
+    // Through the worker's own poll: each poll asks again and sends the placeholder.
+    auto broker = make_winrt_media_broker();
+    StickySessionId sticky;
+    {
+        MediaPoller poller(*broker, sticky);
+        for (int i = 0; i < 3; ++i) {
+            const MediaUpdate u = poller.poll();
+            if (u.title != "Not playing") GTEST_SKIP() << "this system has a playing session";
+            EXPECT_EQ(u.artist, "Play music on Spotify, Apple Music or Tunevoy");
+            EXPECT_FALSE(poller.has_manager());
+        }
+    }
+    broker->thread_ending();
 }
 
 }  // namespace
