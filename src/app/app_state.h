@@ -14,6 +14,7 @@
 #include "notch/animation.h"
 #include "app/tab_drag.h"
 #include "planner/planner_state.h"
+#include "media/media_state.h"
 #include "shelf/shelf_page.h"
 #include "tray/hotkey.h"
 #include "clipboard/clipboard_history.h"
@@ -27,10 +28,8 @@ struct DragOutRequest {
     std::vector<std::string> paths;
 };
 
-// The media model's facts the notch reads.
-struct MediaState {
-    bool playing = false;
-};
+// The media fields of the shown session (src/media).
+using MediaState = media::MediaState;
 
 struct AppState {
     // Settings and the tab set.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ public:
     virtual templates::TextMetrics* text_metrics() { return nullptr; }
     // Shift is held (for Shift+click in text fields).
     virtual bool shift_down() { return false; }
+    // The cover art the frame draws: 136 x 136 0x00RRGGBB pixels, or an
+    // empty list to remove it.
+    virtual void set_cover_art(std::span<const uint32_t> pixels) { (void)pixels; }
 };
 
 }  // namespace halvane

@@ -43,6 +43,7 @@ AppConfig load_config(HWND hwnd, bool smoke) {
     c.dpi_scale = double(window_dpi(hwnd)) / 96.0;
     if (c.dpi_scale <= 0) c.dpi_scale = 1.0;
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
+    if (!smoke) c.media_broker = media::make_media_broker();
     return c;
 }
 

@@ -17,6 +17,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_) {
       clipboard_(*this, host, state_.clipboard, config.clipboard, data_) {
       templates_(*this, host, state_.templates, data_) {
+      media_(*this, host, state_.media) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -37,6 +38,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     if (state_.smoke_mode) smoke_ = std::make_unique<SmokeTest>(*this, host_);
     tray_.start();
     state_.anim.knobs[notch::KnobAutostart] = notch::Spring{state_.autostart_enabled ? 1.0 : 0.0, 0};
+    // The self-test drives the playing flag itself.
+    if (!state_.smoke_mode) media_.start(config.media_broker);
 }
 
 NotchApp::~NotchApp() = default;

@@ -19,6 +19,7 @@
 #include "app/host.h"
 #include "app/planner_feature.h"
 #include "app/settings_feature.h"
+#include "app/media_feature.h"
 #include "app/shelf_feature.h"
 #include "app/tray_feature.h"
 #include "app/clipboard_feature.h"
@@ -46,6 +47,9 @@ struct AppConfig {
     tray::TraySystem* tray_system = nullptr;
     // The system clipboard for the clipboard history (none: history stays off).
     clipboard::ClipboardSystem* clipboard = nullptr;
+    // The media-session broker the media worker polls (none: no worker).
+    // Never used in smoke-test mode.
+    std::shared_ptr<media::MediaBroker> media_broker;
 };
 
 class NotchApp {
@@ -178,6 +182,7 @@ private:
     SettingsFeature settings_page_;
     ClipboardFeature clipboard_;
     TemplatesFeature templates_;
+    MediaFeature media_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -64,6 +64,7 @@ void NotchApp::update_hover(PointF dip) {
         clipboard_.clear_hover();
     }
     if (state_.current_tab == Tab::Templates) templates_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::NowPlaying) media_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -119,6 +120,8 @@ void NotchApp::on_left_down(PointF px) {
     } else if (state_.current_tab == Tab::Templates) {
         templates_.on_press(dip, host_.shift_down());
         state_.pressed_element = -1;
+    } else if (state_.current_tab == Tab::NowPlaying) {
+        media_.on_press(dip);
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -191,6 +194,7 @@ void NotchApp::on_left_up(PointF px) {
     if (state_.current_tab == Tab::Settings) settings_page_.on_click(dip);
     if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
     if (state_.current_tab == Tab::Templates) templates_.on_click(dip);
+    if (state_.current_tab == Tab::NowPlaying) media_.on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {

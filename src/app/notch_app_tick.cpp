@@ -32,6 +32,8 @@ void NotchApp::on_tick() {
     // opens the panel within this tick.
     planner_.step_timer(now);
     check_auto_close(now);
+    // The workers' results.
+    media_.apply_updates();
 
     // Animation.
     notch::AnimationInputs in;
@@ -47,6 +49,12 @@ void NotchApp::on_tick() {
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
     planner_.after_animation(step, now);
+    in.lyrics_expanded = state_.media.lyrics_expanded;
+    in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
+    const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
+    if (step.geometry_changed) request_placement();
+    if (step.moved) host_.invalidate();
+    media_.after_step();
 
     // Pace of the next frames.
     PaceInputs pace;
@@ -127,6 +135,8 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
     painters.pages[tab_id(Tab::Clipboard)] = clipboard_.page_painter();
     painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
+    painters.pages[tab_id(Tab::NowPlaying)] = media_.page_painter();
+    painters.collapsed_media = media_.collapsed_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

@@ -375,6 +375,9 @@ void Win32Host::set_ime_position(PointF px) {
     form.ptCurrentPos = POINT{LONG(std::lround(px.x)), LONG(std::lround(px.y))};
     set_window(context, &form);
     release(hwnd_, context);
+void Win32Host::set_cover_art(std::span<const uint32_t> pixels) {
+    NotchWindow* w = window_of(hwnd_);
+    if (w != nullptr && w->renderer) w->renderer->set_cover_art(pixels);
 }
 
 // --- window --------------------------------------------------------------------------

@@ -49,6 +49,7 @@ public:
     void set_ime_position(PointF px) override;
     templates::TextMetrics* text_metrics() override;
     bool shift_down() override { return GetKeyState(VK_SHIFT) < 0; }
+    void set_cover_art(std::span<const uint32_t> pixels) override;
 
     // A frame was asked for and not yet drawn.
     bool frame_pending = true;

@@ -61,31 +61,40 @@ std::optional<PixelImage> scale_image(std::span<const uint8_t> pixels, uint32_t 
 std::optional<PixelImage> scale_to_fill(std::span<const uint8_t> pixels, uint32_t width,
                                         uint32_t height, int channels, uint32_t side_w,
                                         uint32_t side_h) {
-    if (!consistent(pixels, width, height, channels) || side_w == 0 || side_h == 0)
+    if (!consistent(pixels, width, height, channels) || side_w == 0 || side_h == 0 ||
+        side_w > kMaxSide || side_h > kMaxSide)
         return std::nullopt;
     const double scale = std::max(double(side_w) / width, double(side_h) / height);
-    const auto scaled_side = [&](uint32_t side) {
-        const double s = std::round(side * scale);
-        return static_cast<uint32_t>(std::clamp(s, 1.0, double(kMaxSide)));
+    const auto scaled_side = [&](uint32_t side, uint32_t target) {
+        return std::max(std::max(std::round(side * scale), 1.0), double(target));
     };
-    const uint32_t sw = std::max(scaled_side(width), side_w);
-    const uint32_t sh = std::max(scaled_side(height), side_h);
-    auto scaled = scale_image(pixels, width, height, channels, sw, sh);
-    if (!scaled) return std::nullopt;
-    if (sw == side_w && sh == side_h) return scaled;
-    const uint32_t ox = (sw - side_w) / 2;
-    const uint32_t oy = (sh - side_h) / 2;
+    const double sw = scaled_side(width, side_w);
+    const double sh = scaled_side(height, side_h);
+    // Only the part of the scaled image that survives the crop is computed:
+    // the resampler works in the full scaled image's coordinates, shifted by
+    // the crop's offset, so the pixels are those of scaling the whole and
+    // cropping, without building the whole (a 1 x 16,000 strip would scale
+    // to 136 x 2,176,000 first).
+    const double ox = std::floor((sw - side_w) / 2);
+    const double oy = std::floor((sh - side_h) / 2);
     PixelImage out;
     out.width = side_w;
     out.height = side_h;
     out.channels = channels;
-    const size_t row = size_t{side_w} * static_cast<size_t>(channels);
-    out.pixels.resize(row * side_h);
-    for (uint32_t y = 0; y < side_h; ++y)
-        std::memcpy(out.pixels.data() + y * row,
-                    scaled->pixels.data() +
-                        ((size_t{oy} + y) * sw + ox) * static_cast<size_t>(channels),
-                    row);
+    out.pixels.resize(size_t{side_w} * side_h * static_cast<size_t>(channels));
+    if (sw == width && sh == height && ox == 0 && oy == 0) {
+        std::memcpy(out.pixels.data(), pixels.data(), pixels.size());
+        return out;
+    }
+    const float x_scale = static_cast<float>(sw) / static_cast<float>(width);
+    const float y_scale = static_cast<float>(sh) / static_cast<float>(height);
+    const int ok = stbir_resize_subpixel(
+        pixels.data(), static_cast<int>(width), static_cast<int>(height), 0, out.pixels.data(),
+        static_cast<int>(side_w), static_cast<int>(side_h), 0, STBIR_TYPE_UINT8, channels,
+        STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
+        STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr, x_scale, y_scale,
+        static_cast<float>(ox), static_cast<float>(oy));
+    if (!ok) return std::nullopt;
     return out;
 }
 

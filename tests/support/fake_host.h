@@ -67,6 +67,8 @@ public:
     void take_keyboard_focus() override { ++keyboard_focus_requests; }
     void beep_asterisk() override { ++beeps; }
     void set_ime_position(PointF px) override { ime_positions.push_back(px); }
+    std::vector<std::vector<uint32_t>> cover_arts;  // every set_cover_art, in order
+    void set_cover_art(std::span<const uint32_t> p) override { cover_arts.emplace_back(p.begin(), p.end()); }
 };
 
 }  // namespace halvane::testing

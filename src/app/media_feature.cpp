@@ -1,0 +1,118 @@
+#include "app/media_feature.h"
+
+#include <cmath>
+#include <utility>
+
+#include "app/notch_app.h"
+#include "media/media_worker.h"
+#include "notch/easing.h"
+
+namespace halvane {
+
+namespace {
+
+constexpr float kTabBand = 40;
+
+}  // namespace
+
+MediaFeature::MediaFeature(NotchApp& app, Host& host, media::MediaState& media)
+    : app_(app), host_(host), media_(media) {
+    collapsed_paint_.feature = this;
+}
+
+void MediaFeature::start(std::shared_ptr<media::MediaBroker> broker) {
+    if (!broker) return;
+    auto [tx, rx] = make_channel<media::MediaUpdate>();
+    if (!media::start_media_worker(broker, std::move(tx))) return;
+    broker_ = std::move(broker);
+    updates_ = std::move(rx);
+}
+
+void MediaFeature::apply_updates() {
+    const AppState& s = app_.state();
+    while (auto u = updates_.try_recv()) {
+        const media::ApplyResult r = media::apply_media_update(media_, std::move(*u));
+        if (r.new_art) host_.set_cover_art(**r.new_art);
+        request_lyrics_if_needed();
+        const bool page_shown = s.panel_open && s.current_tab == Tab::NowPlaying;
+        if (r.changed || (page_shown && r.position_changed)) host_.invalidate();
+    }
+}
+
+int MediaFeature::advance_playback(double dt) {
+    media::advance_playback(media_, dt);
+    return -1;
+}
+
+void MediaFeature::after_step() {
+    const AppState& s = app_.state();
+    if (!s.panel_open || s.current_tab != Tab::NowPlaying) return;
+    const double p = std::isfinite(media_.shown_position) ? media_.shown_position : 0;
+    const int64_t second = static_cast<int64_t>(std::floor(std::max(p, 0.0)));
+    if (media_.playing || second != shown_second_) host_.invalidate();
+    shown_second_ = second;
+}
+
+media::NowPlayingView MediaFeature::view() const {
+    const AppState& s = app_.state();
+    media::NowPlayingView v;
+    v.online_lyrics = s.tabs.online_lyrics;
+    v.lyrics_expand = float(s.anim.lyrics_expand.value);
+    if (s.current_tab == Tab::NowPlaying) {
+        v.hovered = s.hover_element;
+        v.pressed = s.pressed_element;
+    }
+    return v;
+}
+
+std::optional<int> MediaFeature::hit(PointF dip) const {
+    return media::hit_now_playing(media_, view(), app_.to_page(dip));
+}
+
+void MediaFeature::on_move(PointF dip, bool in_content) {
+    if (!in_content) return;
+    app_.state().hover_element = hit(dip).value_or(-1);
+}
+
+void MediaFeature::on_press(PointF dip) {
+    app_.state().pressed_element = hit(dip).value_or(-1);
+}
+
+void MediaFeature::on_click(PointF dip) {
+    const auto id = hit(dip);
+    if (!id) return;
+    const media::NowPlayingClick click =
+        media::click_now_playing(media_, app_.to_page(dip).x, *id);
+    if (click.command) media::send_media_command(broker_, *click.command);
+    if (click.repaint) host_.invalidate();
+}
+
+render::PagePainter MediaFeature::page_painter() {
+    page_paint_.media = &media_;
+    page_paint_.view = view();
+    return render::PagePainter::of(page_paint_);
+}
+
+render::FrameStep MediaFeature::collapsed_painter() {
+    return render::FrameStep::of(collapsed_paint_);
+}
+
+void MediaFeature::CollapsedPaint::operator()(render::PaintContext& ctx,
+                                              const render::PanelFrame& frame) const {
+    const AppState& s = feature->app_.state();
+    const auto& sw = s.anim.tab_switch;
+    const notch::PageMotion motion = notch::page_motion(Tab::NowPlaying, sw.from, sw.to,
+                                                        sw.progress.value, s.tabs.order);
+    media::CollapsedMediaView v;
+    v.fractions = s.anim.fractions();
+    v.panel_width = frame.panel_width;
+    v.content_ease = frame.content_ease;
+    v.collapsed_ease = frame.collapsed_ease;
+    v.now_playing_selected = s.current_tab == Tab::NowPlaying;
+    v.page_opacity = motion.opacity;
+    v.page_offset = motion.offset;
+    v.lyrics_expand = float(s.anim.lyrics_expand.value);
+    media::paint_collapsed_media(ctx, feature->media_, v);
+}
+
+}  // namespace halvane
