@@ -2,11 +2,15 @@
 // opened: most runs need it only for lyrics, and none at start-up.
 #include "base/http.h"
 
+// windows.h first: winhttp.h builds on its types.
+#include "base/handles_win.h"
+
 #include <winhttp.h>
 
+#include <algorithm>
 #include <mutex>
+#include <type_traits>
 
-#include "base/handles_win.h"
 #include "base/text.h"
 
 namespace halvane::http {
@@ -22,12 +26,13 @@ struct WinHttpApi {
     decltype(&WinHttpSendRequest) send_request = nullptr;
     decltype(&WinHttpReceiveResponse) receive_response = nullptr;
     decltype(&WinHttpQueryHeaders) query_headers = nullptr;
+    decltype(&WinHttpQueryDataAvailable) data_available = nullptr;
     decltype(&WinHttpReadData) read_data = nullptr;
     decltype(&WinHttpCloseHandle) close_handle = nullptr;
 
     bool complete() const {
         return open && connect && open_request && set_timeouts && set_option && send_request &&
-               receive_response && query_headers && read_data && close_handle;
+               receive_response && query_headers && data_available && read_data && close_handle;
     }
 };
 
@@ -52,6 +57,8 @@ const WinHttpApi* winhttp() {
             module, "WinHttpReceiveResponse");
         api.query_headers =
             win::system_export<std::remove_pointer_t<decltype(api.query_headers)>>(module, "WinHttpQueryHeaders");
+        api.data_available = win::system_export<std::remove_pointer_t<decltype(api.data_available)>>(
+            module, "WinHttpQueryDataAvailable");
         api.read_data = win::system_export<std::remove_pointer_t<decltype(api.read_data)>>(module, "WinHttpReadData");
         api.close_handle =
             win::system_export<std::remove_pointer_t<decltype(api.close_handle)>>(module, "WinHttpCloseHandle");
@@ -171,10 +178,15 @@ Result Session::get(std::string_view url, const RequestOptions& options) {
     std::string chunk(std::max<size_t>(options.read_size, 1), '\0');
     for (;;) {
         if (passed(options.deadline)) return Result::failed(Failure::Deadline);
+        // Waiting for what has arrived (rather than for a full buffer) lets
+        // the hook and the deadline run while a slow server trickles.
+        DWORD available = 0;
+        if (!api->data_available(request.get(), &available)) return Result::failed(Failure::Transport);
+        if (available == 0) break;
+        if (passed(options.deadline)) return Result::failed(Failure::Deadline);
         DWORD got = 0;
-        if (!api->read_data(request.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got)) {
-            return Result::failed(Failure::Transport);
-        }
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, chunk.size()));
+        if (!api->read_data(request.get(), chunk.data(), want, &got)) return Result::failed(Failure::Transport);
         if (got == 0) break;
         if (got > options.body_cap - body.size() || body.size() > options.body_cap) {
             return Result::failed(Failure::TooLarge);
