@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "notch/animation.h"
 #include "app/tab_drag.h"
+#include "lyrics/lyrics_model.h"
 #include "shelf/shelf_page.h"
 
 namespace halvane {
@@ -56,6 +57,7 @@ struct AppState {
     // Models.
     MediaState media;
     shelf::ShelfPage shelf;
+    LyricsModel lyrics;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;
