@@ -15,6 +15,7 @@
 #include "app/tab_drag.h"
 #include "planner/planner_state.h"
 #include "media/media_state.h"
+#include "lyrics/lyrics_model.h"
 #include "shelf/shelf_page.h"
 #include "tray/hotkey.h"
 #include "clipboard/clipboard_history.h"
@@ -63,6 +64,7 @@ struct AppState {
     planner::PlannerState planner;
     clipboard::ClipboardHistory clipboard;
     templates::TemplatesPage templates;
+    LyricsModel lyrics;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

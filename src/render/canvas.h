@@ -36,6 +36,7 @@ enum class TextAlign : uint8_t { Left = 0, Centre = 1, Right = 2 };
 enum class TextMode : uint8_t {
     Line,   // single line, vertically centred, end ellipsis (draw_text_line)
     Fixed,  // the same, cut to 400 UTF-16 units first (draw_text_fixed)
+    Wrapped,  // word-wrapped from the box's top, cut to 400 UTF-16 units first
 };
 
 class Canvas {

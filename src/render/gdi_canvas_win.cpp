@@ -404,9 +404,11 @@ void GdiCanvas::draw_text(FontSlot font, std::string_view utf8, Colour c, const 
     const RectI px = text_box_pixels(box, scale_);
     ExclusiveUse use(scratch_busy_, "text scratch buffer");
     utf8_to_utf16_into(scratch_, utf8,
-                       mode == TextMode::Fixed ? kFixedTextMaxUnits : std::u16string::npos);
+                       mode == TextMode::Line ? std::u16string::npos : kFixedTextMaxUnits);
     GdiFlush();
-    draw_cached_run(f, scratch_, line_format_flags(align), px, c);
+    draw_cached_run(f, scratch_,
+                    mode == TextMode::Wrapped ? wrapped_format_flags(align) : line_format_flags(align),
+                    px, c);
 }
 
 void GdiCanvas::draw_cached_run(HFONT__* font, std::u16string_view text, uint32_t flags,

@@ -28,6 +28,13 @@ void draw_text_fixed(PaintContext& ctx, FontSlot font, std::string_view text, Co
     ctx.canvas.draw_text(font, text, fade(c, opacity), RectF{x, y, w, h}, align, TextMode::Fixed);
 }
 
+void draw_text_wrapped(PaintContext& ctx, FontSlot font, std::string_view text, Colour c, float x,
+                       float y, float w, float h, TextAlign align, float opacity, float dx) {
+    if (!(opacity > 0) || text.empty() || !(w > 0)) return;
+    ctx.canvas.draw_text(font, text, fade(c, opacity), RectF{x + dx, y + ctx.content_slide, w, h},
+                         align, TextMode::Wrapped);
+}
+
 void draw_icon(PaintContext& ctx, int icon, float x, float y, Colour c, float opacity, float dx,
                int variant) {
     if (!(opacity > 0)) return;

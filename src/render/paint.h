@@ -37,6 +37,10 @@ void draw_remove_badge(PaintContext& ctx, float cx, float cy, bool hovered, floa
 void draw_playing_bars(PaintContext& ctx, float x, float y, float max_height, Colour c,
                        float opacity, float scale);
 
+// Word-wrapped text from the top of its box (the first 400 UTF-16 units).
+void draw_text_wrapped(PaintContext& ctx, FontSlot font, std::string_view text, Colour c, float x,
+                       float y, float w, float h, TextAlign align, float opacity, float dx);
+
 // The bordered empty-list block shared by the list pages: icon, title and an
 // optional subtitle (empty = none), centred in the 492-unit field at top t.
 // The texts are drawn as given; callers pass them already translated.

@@ -125,6 +125,7 @@ void RecordingCanvas::draw_icon(int icon, int variant, float x, float y, Colour 
 }
 
 float RecordingCanvas::text_width(FontSlot font, std::string_view utf8) {
+    ++measure_calls;
     size_t count = 0;
     for (size_t i = 0; i < utf8.size();) {
         next_code_point(utf8, i);
@@ -135,9 +136,9 @@ float RecordingCanvas::text_width(FontSlot font, std::string_view utf8) {
 
 float RecordingCanvas::wrapped_text_height(FontSlot font, std::string_view utf8, float width) {
     if (utf8.empty() || width <= 0) return 0;
-    const float w = text_width(font, utf8);
+    const float w = text_width(font, utf8);  // counts this call
     const float lines = std::max(1.0f, std::ceil(w / width));
-    return lines * font_slot_size(font) * 1.25f;
+    return lines * font_slot_size(font) * wrapped_line_factor;
 }
 
 void RecordingCanvas::set_text_clip(const RectF& r) {

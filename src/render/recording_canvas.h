@@ -86,6 +86,10 @@ public:
     void set_text_clip(const RectF& r) override;
     void reset_text_clip() override;
     bool text_clipped = false;
+    // Calls of text_width and wrapped_text_height so far.
+    int measure_calls = 0;
+    // Height of one wrapped line as a multiple of the slot's size.
+    float wrapped_line_factor = 1.25f;
     RectF text_clip{};
 };
 

@@ -14,6 +14,13 @@ uint32_t line_format_flags(TextAlign align) {
            text_flags::VCentre;
 }
 
+uint32_t wrapped_format_flags(TextAlign align) {
+    uint32_t a = text_flags::Left;
+    if (align == TextAlign::Centre) a = text_flags::Centre;
+    if (align == TextAlign::Right) a = text_flags::Right;
+    return a | text_flags::WordBreak | text_flags::NoPrefix;
+}
+
 void utf8_to_utf16_into(std::u16string& out, std::string_view utf8, size_t max_units) {
     out.clear();
     for (size_t i = 0; i < utf8.size();) {

@@ -32,6 +32,9 @@ inline constexpr uint32_t EndEllipsis = 0x8000;
 // line, vertically centred.
 uint32_t line_format_flags(TextAlign align);
 
+// Flags of a word-wrapped run: alignment, word breaks, no prefix, from the top.
+uint32_t wrapped_format_flags(TextAlign align);
+
 // Longest text, in UTF-16 units, that a fixed run keeps.
 inline constexpr size_t kFixedTextMaxUnits = 400;
 

@@ -1,0 +1,75 @@
+#pragma once
+// One online lyrics lookup: the LRCLIB requests in order, then the fallback
+// music service when LRCLIB gave no timed lyrics. Pure logic over an HttpGet,
+// so the whole walk runs natively against scripted answers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/http.h"
+#include "lyrics/lyrics.h"
+#include "lyrics/matching.h"
+
+namespace halvane {
+
+// Base addresses of both services ("https://host", no trailing slash).
+struct LyricsServices {
+    std::string lrclib_base;
+    std::string fallback_base;
+};
+
+// The shipped services.
+LyricsServices default_lyrics_services();
+
+inline constexpr std::string_view kLyricsUserAgent = "Halvane-Tirrel/0.2.8 (Windows notch)";
+// No lyrics body is larger; a longer one is treated as a transport failure.
+inline constexpr size_t kLyricsBodyCap = 4u << 20;
+// Every request ends after this long, whatever the server does.
+inline constexpr int kLyricsRequestSeconds = 60;
+
+// The track to look up, as the media session reports it.
+struct LyricsTrack {
+    std::string title;
+    std::string artist;
+    std::string album;
+    int64_t duration_s = 0;  // whole seconds, 0 when unknown
+};
+
+// Bytes of the UTF-8 text that are ASCII letters, digits, "-", ".", "_" or
+// "~" stay; every other byte becomes "%" and two upper-case hex digits.
+std::string percent_encode(std::string_view text);
+
+// The LRCLIB paths with their queries, in the order they are tried.
+std::vector<std::string> lrclib_request_paths(const LyricsTrack& track);
+
+// What an LRCLIB 200 body says: Synced, Instrumental, Plain or NotFound;
+// nullopt (a failure) when the body is not JSON-shaped, that is when it does
+// not start with "{" or "[" after white space and a byte-order mark.
+std::optional<LyricsState> read_lrclib_body(std::string_view body);
+
+std::string fallback_search_path(const LyricsTrack& track);
+std::string fallback_lyric_path(uint64_t id);
+
+// The chosen candidate's index: strict matches first, then loose ones.
+std::optional<size_t> choose_candidate(const std::vector<SongCandidate>& songs, const LyricsTrack& track);
+
+// What a fallback lyric body gives: Instrumental for the instrumental
+// markers, Synced for lyrics with at least one non-empty line once credit
+// lines are dropped, nullopt (no result) otherwise, including a body that is
+// not valid JSON.
+std::optional<LyricsState> read_fallback_lyric(std::string_view body);
+
+// True for a credit line such as "作词 : Name" or "Composer: Name".
+bool is_credit_line(std::string_view text);
+
+// The whole lookup: Synced, Plain, Instrumental, NotFound or NetworkError.
+LyricsState lookup_lyrics(const LyricsTrack& track, const LyricsServices& services, const http::HttpGet& get);
+
+// The request settings the lyrics worker uses for each request: cookies off,
+// the body cap, a deadline kLyricsRequestSeconds from now and the hook.
+http::RequestOptions lyrics_request_options(std::function<bool(std::string_view)> after_read);
+
+}  // namespace halvane

@@ -1,0 +1,261 @@
+#include "lyrics/lyrics_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text.h"
+#include "notch/animation.h"
+#include "render/icons.h"
+#include "text/translate.h"
+
+namespace halvane {
+
+namespace {
+
+using render::Colour;
+using render::FontSlot;
+
+constexpr float kLeft = 24;
+constexpr float kTextWidth = 492;
+constexpr float kBandTop = 100;
+constexpr float kBandBottom = 160;
+constexpr float kFirstLineY = 118;
+constexpr float kLineGap = 12;
+constexpr double kMinLineHeight = 24;
+constexpr double kGapLineHeight = 22;
+
+void build_layout(render::Canvas& canvas, LyricsModel& model) {
+    LyricLayout& layout = model.layout;
+    const auto& lines = model.lines();
+    layout.heights.clear();
+    layout.offsets.clear();
+    layout.heights.reserve(lines.size());
+    layout.offsets.reserve(lines.size() + 1);
+    double offset = 0;
+    for (const auto& line : lines) {
+        double h = kGapLineHeight;
+        if (!line.text.empty()) {
+            const std::string_view text = cut_to_utf16_units(line.text, kLyricLineMaxUnits);
+            h = std::max(static_cast<double>(canvas.wrapped_text_height(FontSlot::Font20m, text, kTextWidth)),
+                         kMinLineHeight);
+        }
+        layout.offsets.push_back(offset);
+        layout.heights.push_back(h);
+        offset += h + kLineGap;
+    }
+    layout.offsets.push_back(offset);
+    layout.valid = true;
+}
+
+}  // namespace
+
+std::string_view cut_to_utf16_units(std::string_view text, size_t max_units) {
+    size_t units = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t next = i;
+        const char32_t cp = next_code_point(text, next);
+        const size_t need = cp >= 0x10000 ? 2 : 1;
+        if (units + need > max_units) break;
+        units += need;
+        i = next;
+    }
+    return text.substr(0, i);
+}
+
+double smoothstep01(double t) {
+    if (!(t > 0)) return 0;
+    if (t >= 1) return 1;
+    return t * t * (3 - 2 * t);
+}
+
+float lyrics_view_opacity(double expand, float page_opacity) {
+    return static_cast<float>(smoothstep01(std::min(expand, 1.0)) * page_opacity);
+}
+
+std::string_view lyrics_message(const LyricsModel& model) {
+    if (model.lyrics_key.empty()) return translate("Play a song on Spotify to see lyrics");
+    switch (model.lyrics_state.kind) {
+        case LyricsKind::Loading: return translate("Loading lyrics…");
+        case LyricsKind::Busy: return translate("LRCLIB is busy · Retrying…");
+        case LyricsKind::Plain: return translate("Lyrics for this song aren't time-synced");
+        case LyricsKind::Instrumental: return translate("Instrumental");
+        case LyricsKind::NotFound: return translate("No lyrics found on LRCLIB · Click to retry");
+        case LyricsKind::NetworkError: return translate("Couldn't reach LRCLIB · Click to retry");
+        case LyricsKind::Synced: break;
+    }
+    // Synced without a single line cannot arrive; shown as nothing found.
+    return model.lyrics_state.lines.empty() ? translate("No lyrics found on LRCLIB · Click to retry")
+                                            : std::string_view();
+}
+
+namespace {
+
+bool retry_message_shown(const LyricsModel& model) {
+    return !model.lyrics_key.empty() &&
+           (model.lyrics_state.kind == LyricsKind::NotFound || model.lyrics_state.kind == LyricsKind::NetworkError);
+}
+
+}  // namespace
+
+void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const LyricsViewFrame& frame) {
+    model.hit_regions.clear();
+    const float view = lyrics_view_opacity(frame.expand, frame.page_opacity);
+    if (!(view > notch::kInvisible)) return;
+
+    if (model.lyrics_key.empty() || !model.synced()) {
+        const Colour colour =
+            retry_message_shown(model) && frame.message_hovered ? render::TextSecondary : render::TextTertiary;
+        render::draw_text_line(ctx, FontSlot::Font14, lyrics_message(model), colour, kLeft, kBandTop, kTextWidth,
+                               kBandBottom - kBandTop, render::TextAlign::Centre, view, frame.dx);
+        return;
+    }
+
+    if (!model.layout.valid) build_layout(ctx.canvas, model);
+    const auto& lines = model.lines();
+    const auto& offsets = model.layout.offsets;
+    const auto& heights = model.layout.heights;
+    const size_t n = lines.size();
+
+    const double s = std::max(frame.lyric_scroll, 0.0);
+    const size_t k = std::isfinite(s) ? static_cast<size_t>(std::min(std::floor(s), static_cast<double>(n - 1))) : 0;
+    const double f = std::isfinite(s) ? s - static_cast<double>(k) : 0;
+    const double next = k + 1 < n ? offsets[k + 1] : offsets[k];
+    const double scroll = offsets[k] + (next - offsets[k]) * f;
+
+    ctx.canvas.set_text_clip(
+        RectF{frame.dx, kBandTop + ctx.content_slide, 540, kBandBottom - kBandTop});
+    for (size_t i = 0; i < n; ++i) {
+        const double y = offsets[i] + kFirstLineY - scroll;
+        const double h = heights[i];
+        if (y > 200) break;  // every later line lies lower still
+        if (y + h < 60) continue;
+        if (y < kBandBottom && y + h > kBandTop) {
+            model.hit_regions.push_back(LyricHitRegion{static_cast<float>(std::max(y, 100.0)) + ctx.content_slide,
+                                                       static_cast<float>(std::min(y + h + 6, 160.0)) +
+                                                           ctx.content_slide,
+                                                       static_cast<int>(i)});
+        }
+        const double nearness = std::clamp(1 - std::fabs(static_cast<double>(i) - frame.lyric_scroll), 0.0, 1.0);
+        const double top_fade = smoothstep01((y + h - kBandTop) / 20);
+        const double bottom_fade = smoothstep01((kBandBottom - y) / 20);
+        const double alpha = (0.7 * nearness + 0.3) * view * top_fade * bottom_fade;
+        if (!(alpha > 0.004)) continue;
+        const auto& line = lines[i];
+        if (!line.text.empty()) {
+            render::draw_text_wrapped(ctx, FontSlot::Font20m, cut_to_utf16_units(line.text, kLyricLineMaxUnits),
+                                      render::TextPrimary, kLeft, static_cast<float>(y), kTextWidth,
+                                      static_cast<float>(h + 4), render::TextAlign::Left,
+                                      static_cast<float>(alpha), frame.dx);
+        } else {
+            const double t = ctx.anim_seconds;
+            for (int j = 0; j < 3; ++j) {
+                const double p = (std::sin(3 * t - 0.6 * j) * 0.5 + 0.5) * 0.55 + 0.45;
+                render::fill_round_rect(ctx, kLeft + 13.0f * static_cast<float>(j), static_cast<float>(y + 7), 8, 8,
+                                        4, render::TextPrimary, static_cast<float>(alpha * p), frame.dx);
+            }
+        }
+    }
+    ctx.canvas.reset_text_clip();
+}
+
+std::optional<int> lyric_hit_regions(const std::vector<LyricHitRegion>& regions, PointF page) {
+    if (!(page.x >= 20 && page.x < 516)) return std::nullopt;
+    for (const auto& r : regions) {
+        if (page.y >= r.top && page.y < r.bottom) return kLyricLineIdBase + r.index;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> hit_lyrics_view(const LyricsModel& model, double expand, PointF page) {
+    if (expand != 1) return std::nullopt;
+    if (retry_message_shown(model) && page.x >= 24 && page.x < 516 && page.y >= 100 && page.y < 160) {
+        return kLyricsMessageId;
+    }
+    return lyric_hit_regions(model.hit_regions, page);
+}
+
+int64_t lyric_seek_seconds(double line_time) {
+    const double t = std::ceil(line_time);
+    if (!(t > 0)) return 0;
+    if (t >= static_cast<double>(kMaxSeekSeconds)) return kMaxSeekSeconds;
+    return static_cast<int64_t>(t);
+}
+
+LyricsButtonLook lyrics_button_look(bool expanded, bool hovered, bool pressed, const LyricsState& state) {
+    if (expanded) return LyricsButtonLook{(hovered || pressed) ? render::hex(0xD6D6DA) : render::hex(0xF5F5F7), 0};
+    if (hovered || pressed) return LyricsButtonLook{render::ControlFill, render::hex(0xF5F5F7)};
+    const bool loaded = state.kind == LyricsKind::Synced || state.kind == LyricsKind::Plain;
+    return LyricsButtonLook{std::nullopt, loaded ? render::TextSecondary : render::TextTertiary};
+}
+
+void paint_lyrics_button(render::PaintContext& ctx, const LyricsButtonLook& look, float opacity, float dx) {
+    if (look.fill) render::fill_round_rect(ctx, 25, 203, 30, 30, 15, *look.fill, opacity, dx);
+    render::draw_icon(ctx, render::IconLyrics, 31, 209, look.icon, opacity, dx);
+}
+
+bool collapsed_lyric_active(bool collapsed_lyrics, const LyricsModel& model, bool playing, int current_line) {
+    notch::AnimationInputs in;
+    in.lyrics_loaded = model.synced();
+    in.lyrics_view_on = model.expanded;
+    in.collapsed_lyrics = collapsed_lyrics;
+    in.playing = playing;
+    return notch::collapsed_lyric_wanted(in, current_line);
+}
+
+double collapsed_lyric_width(render::Canvas& canvas, std::string_view line_text, bool timer_shown) {
+    const double text = line_text.empty()
+                            ? 30.0
+                            : canvas.text_width(FontSlot::Font13m, cut_to_utf16_units(line_text, kLyricLineMaxUnits));
+    const double w = text + (timer_shown ? 200.0 : 100.0);
+    if (!(w > 320)) return 320;
+    return std::min(w, 620.0);
+}
+
+double CollapsedLyricWidth::width(render::Canvas& canvas, const LyricsModel& model, int current_line,
+                                  bool timer_shown) {
+    if (current_line == line_ && timer_shown == timer_) return width_;
+    line_ = current_line;
+    timer_ = timer_shown;
+    const auto& lines = model.lines();
+    if (current_line < 0 || static_cast<size_t>(current_line) >= lines.size()) {
+        width_ = 320;
+    } else {
+        width_ = collapsed_lyric_width(canvas, lines[static_cast<size_t>(current_line)].text, timer_shown);
+    }
+    return width_;
+}
+
+void paint_collapsed_lyric(render::PaintContext& ctx, const render::PanelFrame& frame, const LyricsModel& model,
+                           double lyric_scroll, double lyrics_shown, double timer_shown) {
+    const double v = lyrics_shown * frame.collapsed_ease;
+    const auto& lines = model.lines();
+    if (!(v > notch::kInvisible) || model.lyrics_state.kind != LyricsKind::Synced || lines.empty()) return;
+    const float m = timer_shown > 0.5 ? 100.0f : 50.0f;
+    const float box_w = std::max(frame.panel_width - 2 * m, 20.0f);
+    const double s = std::max(lyric_scroll, 0.0);
+    if (!std::isfinite(s)) return;
+    const double kf = std::floor(s);
+    const double u = smoothstep01(std::clamp(lyric_scroll - kf, 0.0, 1.0));
+
+    auto draw = [&](double index, double opacity, double shift) {
+        if (index >= static_cast<double>(lines.size())) return;
+        const auto& line = lines[static_cast<size_t>(index)];
+        const float y = static_cast<float>(shift);
+        if (!line.text.empty()) {
+            render::draw_text_fixed(ctx, FontSlot::Font13m, line.text, render::TextPrimary, m, y, box_w, 36,
+                                    render::TextAlign::Centre, static_cast<float>(opacity));
+            return;
+        }
+        const float o = static_cast<float>(0.8 * opacity);
+        if (!(o > 0)) return;
+        const float c = m + box_w / 2;
+        for (const float left : {c - 12, c - 3, c + 6}) {
+            ctx.canvas.fill_round_rect(RectF{left, 15 + y, 6, 6}, 3, render::fade(render::TextPrimary, o));
+        }
+    };
+    if (1 - u > 0.01) draw(kf, v * (1 - u), -12 * u);
+    if (u > 0.01) draw(kf + 1, v * u, 12 * (1 - u));
+}
+
+}  // namespace halvane
