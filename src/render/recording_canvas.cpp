@@ -100,6 +100,14 @@ void RecordingCanvas::draw_cover_art(float x, float y, float size, float radius,
     ops.push_back(std::move(op));
 }
 
+void RecordingCanvas::draw_premultiplied(const PremultipliedImage& image, const RectF& dest,
+                                         float radius, float opacity) {
+    DrawOp op{OpKind::Premultiplied};
+    op.rect = dest, op.radius = radius, op.opacity = opacity;
+    op.points.push_back(PointF{float(image.width), float(image.height)});
+    ops.push_back(std::move(op));
+}
+
 void RecordingCanvas::draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                                 TextAlign align, TextMode mode) {
     if (utf8.empty()) return;

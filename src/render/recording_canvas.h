@@ -22,6 +22,7 @@ enum class OpKind : uint8_t {
     CoverArt,
     Text,
     Icon,
+    Premultiplied,
 };
 
 struct DrawOp {
@@ -68,6 +69,9 @@ public:
                        float sweep, Colour c) override;
     bool draw_image_rounded(float x, float y, float size, float radius, float opacity) override;
     void draw_cover_art(float x, float y, float size, float radius, float opacity) override;
+    // Recorded with rect, radius, opacity and the image's size in points[0].
+    void draw_premultiplied(const PremultipliedImage& image, const RectF& dest, float radius,
+                            float opacity) override;
     void draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                    TextAlign align, TextMode mode) override;
     void draw_icon(int icon, int variant, float x, float y, Colour c) override;
