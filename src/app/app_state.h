@@ -13,6 +13,7 @@
 #include "notch/animation.h"
 #include "app/tab_drag.h"
 #include "shelf/shelf_page.h"
+#include "screenshots/gallery.h"
 
 namespace halvane {
 
@@ -56,6 +57,7 @@ struct AppState {
     // Models.
     MediaState media;
     shelf::ShelfPage shelf;
+    screenshots::ScreenshotGallery screenshots;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

@@ -11,7 +11,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     : host_(host),
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
-      shelf_(*this, host, state_.shelf) {
+      shelf_(*this, host, state_.shelf),
+      screenshots_(*this, host, state_.screenshots, config.screenshots_system) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -24,6 +25,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.current_tab = state_.tabs.selected;
     state_.anim = notch::make_notch_animation(state_.current_tab, knob_states(state_.settings));
     shelf_.load(data_);
+    screenshots_.load(data_);
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
@@ -51,6 +53,7 @@ void NotchApp::close_panel() {
     clear_hover();
     state_.pressed_element = -1;
     shelf_.reset_transient();
+    screenshots_.clear_hover();
     request_placement();
     host_.invalidate();
 }
@@ -61,11 +64,13 @@ void NotchApp::clear_hover() {
     state_.hover_target = -1;
     state_.hover_element = -1;
     shelf_.clear_hover();
+    screenshots_.clear_hover();
 }
 
 bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
-           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer();
+           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
+           screenshots_.holds_pointer();
 }
 
 void NotchApp::close_if_cursor_outside() {
@@ -94,7 +99,10 @@ void NotchApp::save_before_exit() {
 
 // --- the window's own messages -----------------------------------------------------
 
-void NotchApp::on_destroy() { save_before_exit(); }
+void NotchApp::on_destroy() {
+    save_before_exit();
+    screenshots_.on_destroy();
+}
 
 void NotchApp::on_end_session() { save_before_exit(); }
 
@@ -155,6 +163,7 @@ bool NotchApp::on_drag_over(PointF screen_px) {
 
 void NotchApp::on_drag_out_finished(bool cursor_outside) {
     state_.drag_out_in_progress = false;
+    screenshots_.on_drag_out_finished();
     if (cursor_outside) {
         // The files went elsewhere: close at once, without animation.
         state_.panel_open = false;

@@ -18,6 +18,7 @@
 #include "app/app_state.h"
 #include "app/host.h"
 #include "app/shelf_feature.h"
+#include "app/screenshots_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -37,6 +38,8 @@ struct AppConfig {
     const DataFolder* data = nullptr;
     // Whether the system plays client-area animations (nullopt: unknown).
     std::optional<bool> client_area_animation;
+    // The Screenshots page's system pieces; none starts no workers.
+    std::shared_ptr<screenshots::ScreenshotsSystem> screenshots_system;
 };
 
 class NotchApp {
@@ -60,7 +63,7 @@ public:
     void on_escape();
     void on_char(char16_t unit);
     void on_mouse_move(PointF px);
-    void on_left_down(PointF px);
+    void on_left_down(PointF px, bool ctrl = false, bool shift = false);
     void on_left_up(PointF px);
     void on_right_up(PointF px);
     // Screen coordinates in device pixels; delta in wheel units (120 a notch).
@@ -81,6 +84,15 @@ public:
     void on_tick();
     // Draws one frame through the canvas (after it was cleared to black).
     void paint(render::Canvas& canvas);
+
+    // WM_APP_SCREENSHOTS_SCANNED and WM_APP_SCREENSHOT_SAVED.
+    void on_screenshots_scanned() { screenshots_.on_scanned(); }
+    void on_screenshot_saved() { screenshots_.on_saved(); }
+    // Ctrl+A; true when the current page took it.
+    bool on_select_all();
+    // The tray's "Screenshot settings…".
+    void show_screenshot_options() { screenshots_.show_options(); }
+    ScreenshotsFeature& screenshots() { return screenshots_; }
 
     // After the message loop's drag-out ended.
     void on_drag_out_finished(bool cursor_outside);
@@ -128,6 +140,7 @@ private:
     const DataFolder* data_;
     AppState state_;
     ShelfFeature shelf_;
+    ScreenshotsFeature screenshots_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -15,6 +15,7 @@ constexpr float kTabBand = 40;  // y below this belongs to the tab bar
 }  // namespace
 
 void NotchApp::on_escape() {
+    if (state_.current_tab == Tab::Screenshots && screenshots_.on_escape()) return;
     if (state_.tab_drag.active()) {
         end_tab_drag(tab_drag_cancel(state_.tab_drag, TabDragCancel::Escape).release_capture);
         return;
@@ -45,6 +46,7 @@ void NotchApp::update_hover(PointF dip) {
         state_.hover_element = -1;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -74,7 +76,7 @@ void NotchApp::on_mouse_move(PointF px) {
     update_hover(dip);
 }
 
-void NotchApp::on_left_down(PointF px) {
+void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
     if (!state_.panel_open || !input_gated()) return;
     const PointF dip = to_dip(px);
     const int old_pressed = state_.pressed_element;
@@ -92,6 +94,9 @@ void NotchApp::on_left_down(PointF px) {
         }
     } else if (state_.current_tab == Tab::FileShelf) {
         shelf_.on_press(dip);
+        state_.pressed_element = -1;
+    } else if (state_.current_tab == Tab::Screenshots) {
+        screenshots_.on_press(dip, screenshots::Modifiers{ctrl, shift});
         state_.pressed_element = -1;
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
@@ -140,6 +145,10 @@ void NotchApp::on_left_up(PointF px) {
         shelf_.on_release_held(dip);
         return;
     }
+    if (screenshots_.holds_pointer()) {
+        screenshots_.on_release(dip);
+        return;
+    }
     if (!input_gated()) return;
     if (dip.y < kTabBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
@@ -156,9 +165,14 @@ void NotchApp::on_left_up(PointF px) {
         return;
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_release(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
+    if (input_gated() && state_.current_tab == Tab::Screenshots) {
+        screenshots_.on_right_click(to_dip(px));
+        return;
+    }
     if (!input_gated() || state_.current_tab != Tab::FileShelf) return;
     shelf_.on_right_click(to_dip(px));
 }
@@ -169,10 +183,13 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     const PointF dip = to_dip(PointF{screen_px.x - float(r.left), screen_px.y - float(r.top)});
     if (!input_gated() || dip.y < kTabBand) return;
     if (state_.current_tab == Tab::FileShelf) shelf_.on_wheel(dip, delta, horizontal);
+    // Tilting the wheel right moves on to older cards, as rolling it toward the user does.
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_wheel(dip, horizontal ? -delta : delta);
 }
 
 void NotchApp::on_mouse_leave() {
     if (state_.tab_drag.active()) return;
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_mouse_leave();
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();
 }
@@ -184,6 +201,13 @@ void NotchApp::on_capture_changed() {
         return;
     }
     shelf_.on_capture_changed();
+    screenshots_.on_capture_changed();
+}
+
+bool NotchApp::on_select_all() {
+    if (!input_gated() || state_.current_tab != Tab::Screenshots) return false;
+    screenshots_.on_select_all();
+    return true;
 }
 
 void NotchApp::on_cancel_mode() {

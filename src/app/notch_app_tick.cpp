@@ -63,6 +63,7 @@ void NotchApp::on_tick() {
             host_.invalidate();
         }
         shelf_.on_gate_lost();
+        screenshots_.on_gate_lost();
     }
 
     shelf_.save_tick(state_.ticks, data_);
@@ -99,6 +100,8 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    screenshots_.set_visible(state_.panel_open && state_.current_tab == Tab::Screenshots);
+    painters.pages[tab_id(Tab::Screenshots)] = screenshots_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

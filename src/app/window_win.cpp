@@ -103,6 +103,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_display_change();
             return 0;
         case WM_KEYDOWN:
+            if (wp == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) && app.on_select_all()) return 0;
             if (wp != VK_ESCAPE) return DefWindowProcW(hwnd, msg, wp, lp);
             app.on_escape();
             return 0;
@@ -116,7 +117,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_mouse_move(client_point(lp));
             return 0;
         case WM_LBUTTONDOWN:
-            app.on_left_down(client_point(lp));
+            app.on_left_down(client_point(lp), (wp & MK_CONTROL) != 0, (wp & MK_SHIFT) != 0);
             return 0;
         case WM_LBUTTONUP:
             app.on_left_up(client_point(lp));
@@ -147,6 +148,12 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_MOUSELEAVE:
             app.on_mouse_leave();
+            return 0;
+        case WM_APP_SCREENSHOTS_SCANNED:
+            app.on_screenshots_scanned();
+            return 0;
+        case WM_APP_SCREENSHOT_SAVED:
+            app.on_screenshot_saved();
             return 0;
         // The tick and the drop target's messages arrive as sent messages,
         // which the system calls back and would let a fault pass silently.

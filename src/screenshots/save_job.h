@@ -20,7 +20,8 @@
 
 namespace halvane::screenshots {
 
-enum class SaveStatus : uint8_t { Saved = 1, Failed = 2 };
+// The capture's result: 0 cancelled (by the capture window), 1 saved, 2 failed.
+enum class SaveStatus : uint8_t { Cancelled = 0, Saved = 1, Failed = 2 };
 
 struct SaveJob {
     std::vector<uint8_t> pixels;  // width x height x 3 bytes, R, G, B, rows top to bottom

@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/handles_win.h"
@@ -115,7 +116,7 @@ public:
         const uint64_t size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
         if (!attributes_qualify(info.dwFileAttributes) || size != expected.size || size > max_bytes)
             return std::nullopt;
-        std::vector<uint8_t> bytes(size_t(size));
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
         size_t got = 0;
         while (got < bytes.size()) {
             DWORD n = 0;
