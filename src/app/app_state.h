@@ -20,6 +20,7 @@
 #include "tray/hotkey.h"
 #include "clipboard/clipboard_history.h"
 #include "templates/templates_page.h"
+#include "screenshots/gallery.h"
 
 namespace halvane {
 
@@ -65,6 +66,7 @@ struct AppState {
     clipboard::ClipboardHistory clipboard;
     templates::TemplatesPage templates;
     LyricsModel lyrics;
+    screenshots::ScreenshotGallery screenshots;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

@@ -40,6 +40,8 @@ AppConfig load_config(HWND hwnd, bool smoke) {
         set_ui_english(c.settings.language == Language::English);
         c.tabs = load_edition([](std::string_view n) { return data_folder().read(n); });
     }
+    c.screenshots_system = screenshots::make_screenshots_system(
+        uintptr_t(hwnd), WM_APP_SCREENSHOTS_SCANNED, WM_APP_SCREENSHOT_SAVED);
     c.dpi_scale = double(window_dpi(hwnd)) / 96.0;
     if (c.dpi_scale <= 0) c.dpi_scale = 1.0;
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();

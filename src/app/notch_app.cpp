@@ -18,6 +18,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       clipboard_(*this, host, state_.clipboard, config.clipboard, data_) {
       templates_(*this, host, state_.templates, data_) {
       media_(*this, host, state_.media) {
+      screenshots_(*this, host, state_.screenshots, config.screenshots_system) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -32,6 +33,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     shelf_.load(data_);
     planner_.load(data_);
     clipboard_.start();
+    screenshots_.load(data_);
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
@@ -63,6 +65,7 @@ void NotchApp::close_panel() {
     clear_hover();
     state_.pressed_element = -1;
     shelf_.reset_transient();
+    screenshots_.clear_hover();
     request_placement();
     host_.invalidate();
 }
@@ -78,12 +81,14 @@ void NotchApp::clear_hover() {
     shelf_.clear_hover();
     clipboard_.clear_hover();
     templates_.clear_hover();
+    screenshots_.clear_hover();
 }
 
 bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
            state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
            templates_.keeps_panel_open() || templates_.holds_pointer();
+           screenshots_.holds_pointer();
 }
 
 void NotchApp::close_if_cursor_outside() {
@@ -128,6 +133,7 @@ void NotchApp::on_destroy() {
     save_before_exit();
     tray_.on_destroy();
     clipboard_.shutdown();
+    screenshots_.on_destroy();
 }
 
 void NotchApp::on_end_session() { save_before_exit(); }
@@ -200,6 +206,7 @@ bool NotchApp::on_drag_over(PointF screen_px) {
 
 void NotchApp::on_drag_out_finished(bool cursor_outside) {
     state_.drag_out_in_progress = false;
+    screenshots_.on_drag_out_finished();
     if (cursor_outside) {
         // The files went elsewhere: close at once, without animation.
         state_.panel_open = false;

@@ -24,6 +24,7 @@
 #include "app/tray_feature.h"
 #include "app/clipboard_feature.h"
 #include "app/templates_feature.h"
+#include "app/screenshots_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -50,6 +51,8 @@ struct AppConfig {
     // The media-session broker the media worker polls (none: no worker).
     // Never used in smoke-test mode.
     std::shared_ptr<media::MediaBroker> media_broker;
+    // The Screenshots page's system pieces; none starts no workers.
+    std::shared_ptr<screenshots::ScreenshotsSystem> screenshots_system;
 };
 
 class NotchApp {
@@ -77,7 +80,7 @@ public:
     bool on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt);
     bool on_page_char(char16_t unit);
     void on_mouse_move(PointF px);
-    void on_left_down(PointF px);
+    void on_left_down(PointF px, bool ctrl = false, bool shift = false);
     void on_left_up(PointF px);
     void on_right_up(PointF px);
     // Screen coordinates in device pixels; delta in wheel units (120 a notch).
@@ -100,6 +103,15 @@ public:
     void on_tick();
     // Draws one frame through the canvas (after it was cleared to black).
     void paint(render::Canvas& canvas);
+
+    // WM_APP_SCREENSHOTS_SCANNED and WM_APP_SCREENSHOT_SAVED.
+    void on_screenshots_scanned() { screenshots_.on_scanned(); }
+    void on_screenshot_saved() { screenshots_.on_saved(); }
+    // Ctrl+A; true when the current page took it.
+    bool on_select_all();
+    // The tray's "Screenshot settings…".
+    void show_screenshot_options() { screenshots_.show_options(); }
+    ScreenshotsFeature& screenshots() { return screenshots_; }
 
     // After the message loop's drag-out ended.
     void on_drag_out_finished(bool cursor_outside);
@@ -183,6 +195,7 @@ private:
     ClipboardFeature clipboard_;
     TemplatesFeature templates_;
     MediaFeature media_;
+    ScreenshotsFeature screenshots_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

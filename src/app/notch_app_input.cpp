@@ -15,6 +15,7 @@ constexpr float kTabBand = 40;  // y below this belongs to the tab bar
 }  // namespace
 
 void NotchApp::on_escape() {
+    if (state_.current_tab == Tab::Screenshots && screenshots_.on_escape()) return;
     if (state_.tab_drag.active()) {
         end_tab_drag(tab_drag_cancel(state_.tab_drag, TabDragCancel::Escape).release_capture);
         return;
@@ -65,6 +66,7 @@ void NotchApp::update_hover(PointF dip) {
     }
     if (state_.current_tab == Tab::Templates) templates_.on_move(dip, in_content);
     if (state_.current_tab == Tab::NowPlaying) media_.on_move(dip, in_content);
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_move(dip, in_content);
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -94,7 +96,7 @@ void NotchApp::on_mouse_move(PointF px) {
     update_hover(dip);
 }
 
-void NotchApp::on_left_down(PointF px) {
+void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
     if (!state_.panel_open || !input_gated()) return;
     const PointF dip = to_dip(px);
     const int old_pressed = state_.pressed_element;
@@ -122,6 +124,9 @@ void NotchApp::on_left_down(PointF px) {
         state_.pressed_element = -1;
     } else if (state_.current_tab == Tab::NowPlaying) {
         media_.on_press(dip);
+    } else if (state_.current_tab == Tab::Screenshots) {
+        screenshots_.on_press(dip, screenshots::Modifiers{ctrl, shift});
+        state_.pressed_element = -1;
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -171,6 +176,8 @@ void NotchApp::on_left_up(PointF px) {
     }
     if (templates_.holds_pointer()) {
         templates_.on_release_held(dip);
+    if (screenshots_.holds_pointer()) {
+        screenshots_.on_release(dip);
         return;
     }
     if (!input_gated()) return;
@@ -195,9 +202,14 @@ void NotchApp::on_left_up(PointF px) {
     if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
     if (state_.current_tab == Tab::Templates) templates_.on_click(dip);
     if (state_.current_tab == Tab::NowPlaying) media_.on_click(dip);
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_release(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
+    if (input_gated() && state_.current_tab == Tab::Screenshots) {
+        screenshots_.on_right_click(to_dip(px));
+        return;
+    }
     if (!input_gated() || state_.current_tab != Tab::FileShelf) return;
     shelf_.on_right_click(to_dip(px));
 }
@@ -213,11 +225,14 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     }
     if (state_.current_tab == Tab::Clipboard && !horizontal) clipboard_.on_wheel(delta);
     if (state_.current_tab == Tab::Templates && !horizontal) templates_.on_wheel(dip, delta);
+    // Tilting the wheel right moves on to older cards, as rolling it toward the user does.
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_wheel(dip, horizontal ? -delta : delta);
 }
 
 void NotchApp::on_mouse_leave() {
     clipboard_.clear_hover();
     if (state_.tab_drag.active()) return;
+    if (state_.current_tab == Tab::Screenshots) screenshots_.on_mouse_leave();
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();
 }
@@ -230,6 +245,13 @@ void NotchApp::on_capture_changed() {
     }
     shelf_.on_capture_changed();
     templates_.on_capture_changed();
+    screenshots_.on_capture_changed();
+}
+
+bool NotchApp::on_select_all() {
+    if (!input_gated() || state_.current_tab != Tab::Screenshots) return false;
+    screenshots_.on_select_all();
+    return true;
 }
 
 void NotchApp::on_cancel_mode() {

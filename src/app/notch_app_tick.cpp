@@ -92,6 +92,7 @@ void NotchApp::on_tick() {
             !state_.tab_drag.active() && !state_.drag_out_in_progress) {
             close_panel();
         }
+        screenshots_.on_gate_lost();
     }
 
     shelf_.save_tick(state_.ticks, data_);
@@ -137,6 +138,8 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
     painters.pages[tab_id(Tab::NowPlaying)] = media_.page_painter();
     painters.collapsed_media = media_.collapsed_painter();
+    screenshots_.set_visible(state_.panel_open && state_.current_tab == Tab::Screenshots);
+    painters.pages[tab_id(Tab::Screenshots)] = screenshots_.page_painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

@@ -162,6 +162,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                                 GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0)) {
                 return 0;
             }
+            if (wp == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) && app.on_select_all()) return 0;
             if (wp != VK_ESCAPE) return DefWindowProcW(hwnd, msg, wp, lp);
             app.on_escape();
             return 0;
@@ -179,7 +180,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_mouse_move(client_point(lp));
             return 0;
         case WM_LBUTTONDOWN:
-            app.on_left_down(client_point(lp));
+            app.on_left_down(client_point(lp), (wp & MK_CONTROL) != 0, (wp & MK_SHIFT) != 0);
             return 0;
         case WM_LBUTTONUP:
             app.on_left_up(client_point(lp));
@@ -221,6 +222,11 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_APP_CLIPBOARD_DONE:
             app.on_clipboard_message(true);
+        case WM_APP_SCREENSHOTS_SCANNED:
+            app.on_screenshots_scanned();
+            return 0;
+        case WM_APP_SCREENSHOT_SAVED:
+            app.on_screenshot_saved();
             return 0;
         // The tick and the drop target's messages arrive as sent messages,
         // which the system calls back and would let a fault pass silently.

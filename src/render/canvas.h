@@ -30,6 +30,16 @@ enum class FontSlot : uint8_t {
 };
 inline constexpr int kFontSlotCount = 8;
 
+// A premultiplied 0xAARRGGBB image owned by the caller (a screenshot
+// thumbnail). `key` identifies the pixels while they live, so an
+// implementation may keep a device-size copy between frames.
+struct PremultipliedImage {
+    const uint32_t* pixels = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const void* key = nullptr;
+};
+
 enum class TextAlign : uint8_t { Left = 0, Centre = 1, Right = 2 };
 
 // How a text run is laid out in its box.
@@ -71,6 +81,11 @@ public:
     virtual void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width,
                                  uint32_t height, const RectF& box, float opacity) {
         (void)pixels, (void)width, (void)height, (void)box, (void)opacity;
+    // A premultiplied image scaled into dest, clipped to a rounded rectangle
+    // of the given radius and blended at the opacity.
+    virtual void draw_premultiplied(const PremultipliedImage& image, const RectF& dest,
+                                    float radius, float opacity) {
+        (void)image, (void)dest, (void)radius, (void)opacity;
     }
 
     // One run of text in a box (DIP), already faded. Empty text draws nothing.

@@ -23,6 +23,7 @@ enum class OpKind : uint8_t {
     Text,
     Icon,
     ArgbImage,
+    Premultiplied,
 };
 
 struct DrawOp {
@@ -74,6 +75,9 @@ public:
     void draw_cover_art(float x, float y, float size, float radius, float opacity) override;
     void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width, uint32_t height,
                          const RectF& box, float opacity) override;
+    // Recorded with rect, radius, opacity and the image's size in points[0].
+    void draw_premultiplied(const PremultipliedImage& image, const RectF& dest, float radius,
+                            float opacity) override;
     void draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                    TextAlign align, TextMode mode) override;
     void draw_icon(int icon, int variant, float x, float y, Colour c) override;

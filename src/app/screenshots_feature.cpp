@@ -1,0 +1,191 @@
+#include "app/screenshots_feature.h"
+
+#include <utility>
+
+#include "app/data_folder.h"
+#include "app/notch_app.h"
+#include "app/tab_drag.h"
+#include "notch/geometry.h"
+#include "screenshots/gallery_paint.h"
+#include "text/translate.h"
+
+namespace halvane {
+
+namespace {
+
+// Starts nothing and shows nothing: for a notch without a window system.
+class NoScreenshotsSystem final : public screenshots::ScreenshotsSystem {
+public:
+    bool start_scan_worker(screenshots::ScanRequest, Sender<screenshots::ScanResult>) override {
+        return false;
+    }
+    void start_save(screenshots::SaveJob job) override {
+        job.result.send(screenshots::SaveStatus::Failed);
+    }
+    void wait_for_workers() override {}
+    void take_focus() override {}
+    uint32_t track_menu(const std::vector<screenshots::MenuEntry>&) override { return 0; }
+    std::optional<std::string> choose_folder() override { return std::nullopt; }
+    bool still_valid(const screenshots::ScreenshotItem&) override { return false; }
+    void warning_box(std::string_view) override {}
+    bool ask_yes_no(std::string_view) override { return false; }
+    bool copy_files(const std::vector<screenshots::ScreenshotItem>&) override { return false; }
+    std::vector<std::string> recycle(const std::vector<screenshots::ScreenshotItem>&) override {
+        return {};
+    }
+};
+
+}  // namespace
+
+// --- the page's view of the window -------------------------------------------------
+
+void AppScreenshotsHost::set_capture() { host_.set_capture(); }
+void AppScreenshotsHost::release_capture() { host_.release_capture(); }
+void AppScreenshotsHost::take_focus() { system_.take_focus(); }
+void AppScreenshotsHost::invalidate() { host_.invalidate(); }
+
+PointF AppScreenshotsHost::drag_distance() {
+    const DragDistance d = drag_distance_from_metrics(
+        host_.drag_distance_x(), host_.drag_distance_y(), float(app_.state().dpi_scale));
+    return PointF{d.x, d.y};
+}
+
+bool AppScreenshotsHost::start_scan_worker(screenshots::ScanRequest request,
+                                           Sender<screenshots::ScanResult> result) {
+    return system_.start_scan_worker(std::move(request), std::move(result));
+}
+
+void AppScreenshotsHost::request_drag_out(std::vector<std::string> paths) {
+    auto& s = app_.state();
+    s.drag_out.kind = DragOutRequest::Kind::Screenshots;
+    s.drag_out.paths = std::move(paths);
+    host_.post_drag_out();
+}
+
+uint32_t AppScreenshotsHost::track_menu(const std::vector<screenshots::MenuEntry>& entries) {
+    return system_.track_menu(entries);
+}
+std::optional<std::string> AppScreenshotsHost::choose_folder() { return system_.choose_folder(); }
+bool AppScreenshotsHost::still_valid(const screenshots::ScreenshotItem& item) {
+    return system_.still_valid(item);
+}
+void AppScreenshotsHost::open_path(const std::string& path) { host_.open_path(path); }
+void AppScreenshotsHost::reveal_path(const std::string& path) { host_.reveal_path(path); }
+void AppScreenshotsHost::warning_box(std::string_view text) { system_.warning_box(text); }
+bool AppScreenshotsHost::ask_yes_no(std::string_view text) { return system_.ask_yes_no(text); }
+bool AppScreenshotsHost::copy_files(const std::vector<screenshots::ScreenshotItem>& items) {
+    return system_.copy_files(items);
+}
+std::vector<std::string> AppScreenshotsHost::recycle(
+    const std::vector<screenshots::ScreenshotItem>& items) {
+    return system_.recycle(items);
+}
+void AppScreenshotsHost::save_settings(std::string_view json) {
+    if (data_ != nullptr) data_->write(screenshots::kScreenshotsFileName, json);
+}
+
+// --- the feature ---------------------------------------------------------------------
+
+ScreenshotsFeature::ScreenshotsFeature(NotchApp& app, Host& host,
+                                       screenshots::ScreenshotGallery& gallery,
+                                       std::shared_ptr<screenshots::ScreenshotsSystem> system)
+    : app_(app),
+      host_(host),
+      gallery_(gallery),
+      system_(system ? std::move(system) : std::make_shared<NoScreenshotsSystem>()),
+      window_(app, host, *system_, data_) {}
+
+ScreenshotsFeature::~ScreenshotsFeature() { system_->wait_for_workers(); }
+
+void ScreenshotsFeature::load(const DataFolder* data) {
+    data_ = data;
+    if (data == nullptr) return;
+    gallery_.load_settings(
+        screenshots::parse_screenshot_settings(data->read(screenshots::kScreenshotsFileName)));
+}
+
+void ScreenshotsFeature::clear_hover() {
+    gallery_.hover_index = -1;
+    gallery_.options_hover = false;
+}
+
+void ScreenshotsFeature::on_gate_lost() {
+    if (gallery_.holds_pointer()) gallery_.cancel_press(window_);
+}
+
+void ScreenshotsFeature::on_move(PointF dip, bool in_content) {
+    if (!in_content && !gallery_.holds_pointer()) {
+        if (gallery_.hover_index >= 0 || gallery_.options_hover) {
+            clear_hover();
+            host_.invalidate();
+        }
+        return;
+    }
+    gallery_.on_move(app_.to_page(dip), window_);
+}
+
+void ScreenshotsFeature::on_press(PointF dip, screenshots::Modifiers mods) {
+    gallery_.on_left_down(app_.to_page(dip), mods, window_);
+}
+
+void ScreenshotsFeature::on_release(PointF dip) { gallery_.on_left_up(app_.to_page(dip), window_); }
+
+void ScreenshotsFeature::on_right_click(PointF dip) {
+    gallery_.on_right_up(app_.to_page(dip), window_);
+}
+
+void ScreenshotsFeature::on_wheel(PointF dip, int delta) {
+    gallery_.on_wheel(app_.to_page(dip), delta);
+    host_.invalidate();
+}
+
+void ScreenshotsFeature::on_select_all() {
+    gallery_.on_select_all();
+    host_.invalidate();
+}
+
+void ScreenshotsFeature::on_capture_changed() {
+    // The drag-out releases the capture itself; a press that loses it ends.
+    if (gallery_.holds_pointer()) gallery_.cancel_press(window_);
+}
+
+void ScreenshotsFeature::on_scanned() {
+    gallery_.on_scan_done(window_);
+    host_.invalidate();
+}
+
+void ScreenshotsFeature::on_saved() {
+    if (!capture_result) return;
+    const std::optional<screenshots::SaveStatus> status = capture_result->try_recv();
+    if (!status) {
+        if (capture_result->closed()) capture_result.reset();
+        return;
+    }
+    // A new capture may start.
+    capture_result.reset();
+    const AppState& s = app_.state();
+    if (*status == screenshots::SaveStatus::Saved) {
+        if (s.panel_open && s.current_tab == Tab::Screenshots) gallery_.start_scan(window_);
+    } else if (*status == screenshots::SaveStatus::Failed) {
+        system_->warning_box(translate("Could not save screenshot"));
+    }
+}
+
+void ScreenshotsFeature::show_options() {
+    app_.open_panel();
+    app_.select_tab(Tab::Screenshots);
+    host_.invalidate();
+    gallery_.show_options_menu(window_);
+}
+
+render::PagePainter ScreenshotsFeature::page_painter() {
+    painter_.gallery = &gallery_;
+    return render::PagePainter::of(painter_);
+}
+
+void ScreenshotsFeature::Painter::operator()(render::PaintContext& ctx, float opacity,
+                                             float dx) const {
+    screenshots::paint_gallery(ctx, *gallery, opacity, dx);
+}
+
+}  // namespace halvane

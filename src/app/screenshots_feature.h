@@ -1,0 +1,124 @@
+#pragma once
+// The Screenshots page as the notch sees it: the page's view of the window
+// (a ScreenshotsHost over the Host and the system pieces) and the handlers
+// NotchApp routes the window's messages to. What the page does with a
+// message is decided here and in src/screenshots.
+//
+// Points are window coordinates in layout units; the feature converts them
+// to page coordinates itself.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "base/geometry.h"
+#include "render/panel.h"
+#include "screenshots/gallery.h"
+#include "screenshots/screenshots_system.h"
+
+namespace halvane {
+
+class DataFolder;
+class NotchApp;
+
+class AppScreenshotsHost final : public screenshots::ScreenshotsHost {
+public:
+    AppScreenshotsHost(NotchApp& app, Host& host, screenshots::ScreenshotsSystem& system,
+                       const DataFolder*& data)
+        : app_(app), host_(host), system_(system), data_(data) {}
+
+    void set_capture() override;
+    void release_capture() override;
+    void take_focus() override;
+    void invalidate() override;
+    PointF drag_distance() override;
+    bool start_scan_worker(screenshots::ScanRequest request,
+                           Sender<screenshots::ScanResult> result) override;
+    void request_drag_out(std::vector<std::string> paths) override;
+    uint32_t track_menu(const std::vector<screenshots::MenuEntry>& entries) override;
+    std::optional<std::string> choose_folder() override;
+    bool still_valid(const screenshots::ScreenshotItem& item) override;
+    void open_path(const std::string& path) override;
+    void reveal_path(const std::string& path) override;
+    void warning_box(std::string_view text) override;
+    bool ask_yes_no(std::string_view text) override;
+    bool copy_files(const std::vector<screenshots::ScreenshotItem>& items) override;
+    std::vector<std::string> recycle(const std::vector<screenshots::ScreenshotItem>& items) override;
+    void save_settings(std::string_view json) override;
+
+private:
+    NotchApp& app_;
+    Host& host_;
+    screenshots::ScreenshotsSystem& system_;
+    const DataFolder*& data_;
+};
+
+class ScreenshotsFeature {
+public:
+    // system: null gives one that starts no workers and shows nothing.
+    ScreenshotsFeature(NotchApp& app, Host& host, screenshots::ScreenshotGallery& gallery,
+                       std::shared_ptr<screenshots::ScreenshotsSystem> system);
+    ~ScreenshotsFeature();
+    ScreenshotsFeature(const ScreenshotsFeature&) = delete;
+    ScreenshotsFeature& operator=(const ScreenshotsFeature&) = delete;
+
+    screenshots::ScreenshotsHost& host() { return window_; }
+    screenshots::ScreenshotsSystem& system() { return *system_; }
+
+    // screenshots.json at start-up (defaults without a data folder).
+    void load(const DataFolder* data);
+
+    // Before every paint: whether the panel is open on the Screenshots tab.
+    void set_visible(bool visible) { gallery_.set_visible(visible, window_); }
+    bool holds_pointer() const { return gallery_.holds_pointer() || gallery_.menu_open; }
+    void clear_hover();
+    // Input is no longer gated: a pending press ends without acting.
+    void on_gate_lost();
+
+    // Input while Screenshots is the current page (gated).
+    bool on_escape() { return gallery_.on_escape(window_); }
+    void on_move(PointF dip, bool in_content);
+    void on_press(PointF dip, screenshots::Modifiers mods);
+    void on_release(PointF dip);
+    void on_right_click(PointF dip);
+    void on_wheel(PointF dip, int delta);
+    void on_mouse_leave() { gallery_.on_mouse_leave(window_); }
+    void on_select_all();
+    void on_capture_changed();
+
+    // WM_APP_SCREENSHOTS_SCANNED.
+    void on_scanned();
+    // Saving a capture (the capture window hands its job over); the status
+    // arrives on `capture_result` with WM_APP_SCREENSHOT_SAVED.
+    void start_save(screenshots::SaveJob job) { system_->start_save(std::move(job)); }
+    std::optional<Receiver<screenshots::SaveStatus>> capture_result;
+    // WM_APP_SCREENSHOT_SAVED.
+    void on_saved();
+    // The drag-out of screenshots ended.
+    void on_drag_out_finished() { gallery_.on_drag_out_finished(window_); }
+    // The tray's "Screenshot settings…": Screenshots current, the panel open,
+    // the Options menu shown.
+    void show_options();
+    // At exit: a running save finishes first.
+    void on_destroy() { system_->wait_for_workers(); }
+
+    render::PagePainter page_painter();
+
+private:
+    struct Painter {
+        const screenshots::ScreenshotGallery* gallery = nullptr;
+        void operator()(render::PaintContext& ctx, float opacity, float dx) const;
+    };
+
+    NotchApp& app_;
+    Host& host_;
+    screenshots::ScreenshotGallery& gallery_;
+    std::shared_ptr<screenshots::ScreenshotsSystem> system_;
+    const DataFolder* data_ = nullptr;
+    AppScreenshotsHost window_;
+    Painter painter_;
+};
+
+}  // namespace halvane
