@@ -11,6 +11,7 @@
 #include "app/frame_pacer.h"
 #include "app/settings.h"
 #include "notch/animation.h"
+#include "notifications/banner.h"
 #include "app/tab_drag.h"
 #include "shelf/shelf_page.h"
 
@@ -56,6 +57,10 @@ struct AppState {
     // Models.
     MediaState media;
     shelf::ShelfPage shelf;
+    notify::BannerState banners;
+
+    // The notch is hidden because a fullscreen window covers its monitor.
+    bool hidden_by_fullscreen = false;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

@@ -4,6 +4,7 @@
 // natively.
 
 #include <cstdint>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ public:
     virtual void reveal_path(std::string_view path) = 0;
     virtual std::vector<std::string> choose_files() = 0;
     virtual void warning_box(std::string_view text) = 0;
+
+    // The banner icon the renderer draws: 96 x 96 premultiplied ARGB; empty
+    // removes it.
+    virtual void set_banner_icon(std::span<const uint32_t> pixels) { (void)pixels; }
+    // Opens an app through explorer.exe with the given parameters
+    // (ShellExecuteW "open", SW_SHOWNORMAL); failures are ignored.
+    virtual void open_app(std::string_view parameters) { (void)parameters; }
 
     virtual void trim_working_set() = 0;
     virtual void destroy_window() = 0;

@@ -11,7 +11,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     : host_(host),
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
-      shelf_(*this, host, state_.shelf) {
+      shelf_(*this, host, state_.shelf),
+      notifications_(*this, host, config.start_notification_reader) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -28,6 +29,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
     if (state_.smoke_mode) smoke_ = std::make_unique<SmokeTest>(*this, host_);
+    if (state_.settings.notifications) notifications_.start();
 }
 
 NotchApp::~NotchApp() = default;

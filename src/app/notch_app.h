@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/host.h"
+#include "app/notifications_feature.h"
 #include "app/shelf_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
@@ -37,6 +38,8 @@ struct AppConfig {
     const DataFolder* data = nullptr;
     // Whether the system plays client-area animations (nullopt: unknown).
     std::optional<bool> client_area_animation;
+    // Starts the notification reader; empty for the platform's.
+    ReaderStarter start_notification_reader;
 };
 
 class NotchApp {
@@ -102,6 +105,12 @@ public:
     // The tab the panel shows next.
     void select_tab(Tab tab);
 
+    // Notification banners: the reader's start and stop follow the
+    // `notifications` setting (apply_setting); unavailable() tells the
+    // settings page to show "Banners unavailable".
+    NotificationsFeature& notifications() { return notifications_; }
+    const NotificationsFeature& notifications() const { return notifications_; }
+
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
 
@@ -128,6 +137,7 @@ private:
     const DataFolder* data_;
     AppState state_;
     ShelfFeature shelf_;
+    NotificationsFeature notifications_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -61,6 +61,10 @@ void NotchApp::on_mouse_move(PointF px) {
         return;
     }
     host_.track_mouse_leave();
+    if (!state_.panel_open && state_.banners.shown()) {
+        notifications_.on_move();
+        return;
+    }
     if (!state_.panel_open) {
         if (!state_.smoke_mode && state_.settings.open_on_hover) open_panel();
         return;
@@ -75,8 +79,12 @@ void NotchApp::on_mouse_move(PointF px) {
 }
 
 void NotchApp::on_left_down(PointF px) {
-    if (!state_.panel_open || !input_gated()) return;
     const PointF dip = to_dip(px);
+    if (!state_.panel_open && state_.banners.shown()) {
+        notifications_.on_press(dip);
+        return;
+    }
+    if (!state_.panel_open || !input_gated()) return;
     const int old_pressed = state_.pressed_element;
     if (dip.y < kTabBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
@@ -126,6 +134,10 @@ void NotchApp::on_left_up(PointF px) {
         end_tab_drag(e.release_capture);
         return;
     }
+    if (!state_.panel_open && state_.banners.shown()) {
+        notifications_.on_release(dip);
+        return;
+    }
     if (!state_.panel_open) {
         // A click on the collapsed notch opens it.
         open_panel();
@@ -173,6 +185,7 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
 
 void NotchApp::on_mouse_leave() {
     if (state_.tab_drag.active()) return;
+    if (notifications_.on_leave(clock_.now())) return;
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();
 }

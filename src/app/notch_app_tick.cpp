@@ -28,6 +28,8 @@ void NotchApp::on_tick() {
     state_.previous_tick = now;
     ++state_.ticks;
 
+    notifications_.tick(now);
+
     // Animation.
     notch::AnimationInputs in;
     in.panel_open = state_.panel_open;
@@ -36,6 +38,7 @@ void NotchApp::on_tick() {
     in.current_tab = state_.current_tab;
     in.collapsed_lyrics = state_.settings.collapsed_lyrics;
     in.knob_on = knob_states(state_.settings);
+    in.banner_active = notifications_.banner_active();
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
@@ -99,6 +102,7 @@ void NotchApp::paint(render::Canvas& canvas) {
 
     render::PanelPainters painters;
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
+    painters.banner = notifications_.painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

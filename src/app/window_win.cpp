@@ -250,6 +250,16 @@ void Win32Host::warning_box(std::string_view text) {
     MessageBoxW(hwnd_, wide(text).c_str(), kWindowTitle, MB_ICONWARNING | MB_OK);
 }
 
+void Win32Host::set_banner_icon(std::span<const uint32_t> pixels) {
+    NotchWindow* w = window_of(hwnd_);
+    if (w != nullptr && w->renderer) w->renderer->set_banner_icon(pixels);
+}
+
+void Win32Host::open_app(std::string_view parameters) {
+    ShellExecuteW(hwnd_, L"open", L"explorer.exe", wide(parameters).c_str(), nullptr,
+                  SW_SHOWNORMAL);
+}
+
 void Win32Host::trim_working_set() {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1),
                              static_cast<SIZE_T>(-1));
