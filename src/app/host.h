@@ -58,6 +58,8 @@ public:
     // Opens an app through explorer.exe with the given parameters
     // (ShellExecuteW "open", SW_SHOWNORMAL); failures are ignored.
     virtual void open_app(std::string_view parameters) { (void)parameters; }
+    // The user presents (SHQueryUserNotificationState: presentation mode).
+    virtual bool presentation_mode() { return false; }
 
     virtual void trim_working_set() = 0;
     virtual void destroy_window() = 0;

@@ -53,6 +53,7 @@ void NotificationsFeature::tick(double now) {
     t.open_progress = st.anim.open.value;
     t.banner_progress = st.anim.banner.value;
     t.dragging = st.tab_drag.active() || st.shelf.dragging || st.drag_out_in_progress;
+    t.presentation_mode = [this] { return host_.presentation_mode(); };
     const notify::BannerEffects fx = notify::banner_step(st.banners, t);
     if (fx.icon_changed) apply_icon();
     if (fx.repaint) host_.invalidate();

@@ -260,6 +260,11 @@ void Win32Host::open_app(std::string_view parameters) {
                   SW_SHOWNORMAL);
 }
 
+bool Win32Host::presentation_mode() {
+    QUERY_USER_NOTIFICATION_STATE state{};
+    return SUCCEEDED(SHQueryUserNotificationState(&state)) && state == QUNS_PRESENTATION_MODE;
+}
+
 void Win32Host::trim_working_set() {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1),
                              static_cast<SIZE_T>(-1));

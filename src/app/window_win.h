@@ -40,6 +40,7 @@ public:
     void warning_box(std::string_view text) override;
     void set_banner_icon(std::span<const uint32_t> pixels) override;
     void open_app(std::string_view parameters) override;
+    bool presentation_mode() override;
     void trim_working_set() override;
     void destroy_window() override;
     void write_smoke_result(std::string_view line) override;

@@ -7,10 +7,15 @@ namespace halvane::notify {
 
 BannerEffects banner_step(BannerState& s, const BannerTick& t) {
     BannerEffects fx;
+    std::optional<bool> presenting;
+    auto presentation = [&] {
+        if (!presenting) presenting = t.presentation_mode && t.presentation_mode();
+        return *presenting;
+    };
 
     // 0. Intake.
     while (std::optional<Banner> b = s.reader.try_recv()) {
-        if (t.hidden_by_fullscreen) continue;
+        if (t.hidden_by_fullscreen || presentation()) continue;
         s.queue.push_back(std::move(*b));
         if (s.queue.size() > kMaxQueued) s.queue.pop_front();
     }
@@ -40,6 +45,7 @@ BannerEffects banner_step(BannerState& s, const BannerTick& t) {
     }
 
     // 4. The next banner.
+    if (!s.current && !s.queue.empty() && presentation()) s.queue.clear();
     if (!s.current && !t.panel_open && t.open_progress == 0 && !t.dragging && !s.queue.empty()) {
         s.current = std::move(s.queue.front());
         s.queue.pop_front();

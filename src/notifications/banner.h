@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ struct BannerTick {
     double open_progress = 0;    // OpenProgress
     double banner_progress = 0;  // BannerProgress
     bool dragging = false;       // a panel drag or a drag-out runs
+    // Whether the user presents (asked only when a banner would be taken in
+    // or shown): Windows holds its own banners back then, and so does the
+    // notch; such banners are dropped, not kept for later.
+    std::function<bool()> presentation_mode;
 };
 
 struct BannerEffects {

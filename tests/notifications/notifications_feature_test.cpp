@@ -156,6 +156,25 @@ TEST(NotificationsFeature, FullscreenDropsEverything) {
     EXPECT_EQ(r.s().anim.banner.value, 0);
 }
 
+TEST(NotificationsFeature, PresentationModeSkipsBannersAndAsksOnlyWhenOneArrives) {
+    Rig r;
+    r.settle(1);
+    EXPECT_EQ(r.host.presentation_queries, 0);
+    r.host.presenting = true;
+    r.send("a");
+    r.send("b");
+    r.tick();
+    EXPECT_EQ(r.host.presentation_queries, 1);
+    EXPECT_FALSE(r.s().banners.current);
+    EXPECT_TRUE(r.s().banners.queue.empty());
+    r.host.presenting = false;
+    r.settle(1);
+    EXPECT_FALSE(r.s().banners.current) << "skipped, not kept for later";
+    r.send("after");
+    r.tick();
+    EXPECT_TRUE(r.s().banners.shown());
+}
+
 TEST(NotificationsFeature, ReaderStateFollowsTheSettingAndTheReader) {
     Rig r;
     EXPECT_EQ(r.starts, 1);

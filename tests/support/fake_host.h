@@ -65,6 +65,12 @@ public:
         banner_icon = !pixels.empty();
     }
     void open_app(std::string_view parameters) override { apps_opened.emplace_back(parameters); }
+    bool presenting = false;
+    int presentation_queries = 0;
+    bool presentation_mode() override {
+        ++presentation_queries;
+        return presenting;
+    }
     void trim_working_set() override { ++trims; }
     void destroy_window() override { destroyed = true; }
     void write_smoke_result(std::string_view line) override { smoke_result = line; }
