@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "fullscreen/screen_host.h"
 
 namespace halvane {
 
@@ -60,6 +61,9 @@ public:
     virtual void open_app(std::string_view parameters) { (void)parameters; }
     // The user presents (SHQueryUserNotificationState: presentation mode).
     virtual bool presentation_mode() { return false; }
+    // The desktop the fullscreen and covering checks look at; none where
+    // there is no desktop to look at.
+    virtual fullscreen::ScreenHost* desktop() { return nullptr; }
 
     virtual void trim_working_set() = 0;
     virtual void destroy_window() = 0;

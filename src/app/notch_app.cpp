@@ -12,7 +12,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
       shelf_(*this, host, state_.shelf),
-      notifications_(*this, host, config.start_notification_reader) {
+      notifications_(*this, host, config.start_notification_reader),
+      fullscreen_(*this, host) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -33,6 +34,10 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
 }
 
 NotchApp::~NotchApp() = default;
+
+bool NotchApp::start_up_fullscreen_check() {
+    return fullscreen_.check_fullscreen(clock_.now(), true);
+}
 
 // --- panel state -----------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/fullscreen_feature.h"
 #include "app/host.h"
 #include "app/notifications_feature.h"
 #include "app/shelf_feature.h"
@@ -111,6 +112,10 @@ public:
     NotificationsFeature& notifications() { return notifications_; }
     const NotificationsFeature& notifications() const { return notifications_; }
 
+    // The fullscreen check in its start-up form, before the window is first
+    // shown; true when the notch is to stay hidden.
+    bool start_up_fullscreen_check();
+
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
 
@@ -138,6 +143,7 @@ private:
     AppState state_;
     ShelfFeature shelf_;
     NotificationsFeature notifications_;
+    FullscreenFeature fullscreen_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -27,8 +27,10 @@ void NotchApp::on_tick() {
     const double dt = now - state_.previous_tick;
     state_.previous_tick = now;
     ++state_.ticks;
+    fullscreen_.check_covering(now);
 
     notifications_.tick(now);
+    fullscreen_.check_fullscreen(now, false);
 
     // Animation.
     notch::AnimationInputs in;
@@ -39,6 +41,7 @@ void NotchApp::on_tick() {
     in.collapsed_lyrics = state_.settings.collapsed_lyrics;
     in.knob_on = knob_states(state_.settings);
     in.banner_active = notifications_.banner_active();
+    in.minimal_active = state_.covering.minimal_active;
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();

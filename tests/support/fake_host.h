@@ -65,6 +65,8 @@ public:
         banner_icon = !pixels.empty();
     }
     void open_app(std::string_view parameters) override { apps_opened.emplace_back(parameters); }
+    fullscreen::ScreenHost* screen_host = nullptr;
+    fullscreen::ScreenHost* desktop() override { return screen_host; }
     bool presenting = false;
     int presentation_queries = 0;
     bool presentation_mode() override {
