@@ -12,6 +12,7 @@
 #include "app/process_win.h"
 #include "base/fatal.h"
 #include "base/text.h"
+#include "fullscreen/desktop_win.h"
 #include "render/silhouette.h"
 #include "shelf/shelf_shell.h"
 
@@ -258,6 +259,11 @@ void Win32Host::set_banner_icon(std::span<const uint32_t> pixels) {
 void Win32Host::open_app(std::string_view parameters) {
     ShellExecuteW(hwnd_, L"open", L"explorer.exe", wide(parameters).c_str(), nullptr,
                   SW_SHOWNORMAL);
+}
+
+fullscreen::ScreenHost* Win32Host::desktop() {
+    if (!desktop_) desktop_ = fullscreen::make_win32_desktop(hwnd_);
+    return desktop_.get();
 }
 
 bool Win32Host::presentation_mode() {
