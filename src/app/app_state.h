@@ -12,6 +12,8 @@
 #include "app/frame_pacer.h"
 #include "app/settings.h"
 #include "notch/animation.h"
+#include "fullscreen/fullscreen.h"
+#include "notifications/banner.h"
 #include "app/tab_drag.h"
 #include "planner/planner_state.h"
 #include "media/media_state.h"
@@ -67,6 +69,14 @@ struct AppState {
     templates::TemplatesPage templates;
     LyricsModel lyrics;
     screenshots::ScreenshotGallery screenshots;
+    notify::BannerState banners;
+
+    // The notch is hidden because a fullscreen window covers its monitor.
+    bool hidden_by_fullscreen = false;
+    // Minimal mode over content, and when each check last ran.
+    fullscreen::CoveringState covering;
+    double fullscreen_check_time = -1e9;
+    double covering_check_time = -1e9;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

@@ -4,6 +4,7 @@
 // natively.
 
 #include <cstdint>
+#include <span>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "fullscreen/screen_host.h"
 
 namespace halvane::templates {
 class TextMetrics;
@@ -55,6 +57,18 @@ public:
     virtual void reveal_path(std::string_view path) = 0;
     virtual std::vector<std::string> choose_files() = 0;
     virtual void warning_box(std::string_view text) = 0;
+
+    // The banner icon the renderer draws: 96 x 96 premultiplied ARGB; empty
+    // removes it.
+    virtual void set_banner_icon(std::span<const uint32_t> pixels) { (void)pixels; }
+    // Opens an app through explorer.exe with the given parameters
+    // (ShellExecuteW "open", SW_SHOWNORMAL); failures are ignored.
+    virtual void open_app(std::string_view parameters) { (void)parameters; }
+    // The user presents (SHQueryUserNotificationState: presentation mode).
+    virtual bool presentation_mode() { return false; }
+    // The desktop the fullscreen and covering checks look at; none where
+    // there is no desktop to look at.
+    virtual fullscreen::ScreenHost* desktop() { return nullptr; }
 
     virtual void trim_working_set() = 0;
     virtual void destroy_window() = 0;

@@ -103,7 +103,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     window->app->request_placement();
     window->host->invalidate();
     window->host->update_window();
-    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    if (!window->app->start_up_fullscreen_check()) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
 
     // 13. The frame pacer.
     if (!start_frame_pacer(*window)) fatal_error("failed to spawn thread");

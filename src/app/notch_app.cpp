@@ -19,6 +19,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       templates_(*this, host, state_.templates, data_) {
       media_(*this, host, state_.media) {
       screenshots_(*this, host, state_.screenshots, config.screenshots_system) {
+      notifications_(*this, host, config.start_notification_reader),
+      fullscreen_(*this, host) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -42,9 +44,14 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.anim.knobs[notch::KnobAutostart] = notch::Spring{state_.autostart_enabled ? 1.0 : 0.0, 0};
     // The self-test drives the playing flag itself.
     if (!state_.smoke_mode) media_.start(config.media_broker);
+    if (state_.settings.notifications) notifications_.start();
 }
 
 NotchApp::~NotchApp() = default;
+
+bool NotchApp::start_up_fullscreen_check() {
+    return fullscreen_.check_fullscreen(clock_.now(), true);
+}
 
 // --- panel state -----------------------------------------------------------------
 

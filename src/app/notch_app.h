@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/fullscreen_feature.h"
 #include "app/host.h"
 #include "app/planner_feature.h"
 #include "app/settings_feature.h"
 #include "app/media_feature.h"
+#include "app/notifications_feature.h"
 #include "app/shelf_feature.h"
 #include "app/tray_feature.h"
 #include "app/clipboard_feature.h"
@@ -53,6 +55,8 @@ struct AppConfig {
     std::shared_ptr<media::MediaBroker> media_broker;
     // The Screenshots page's system pieces; none starts no workers.
     std::shared_ptr<screenshots::ScreenshotsSystem> screenshots_system;
+    // Starts the notification reader; empty for the platform's.
+    ReaderStarter start_notification_reader;
 };
 
 class NotchApp {
@@ -135,6 +139,15 @@ public:
 
     // The clipboard history's writer, also for the Templates page.
     ClipboardFeature& clipboard() { return clipboard_; }
+    // Notification banners: the reader's start and stop follow the
+    // `notifications` setting (apply_setting); unavailable() tells the
+    // settings page to show "Banners unavailable".
+    NotificationsFeature& notifications() { return notifications_; }
+    const NotificationsFeature& notifications() const { return notifications_; }
+
+    // The fullscreen check in its start-up form, before the window is first
+    // shown; true when the notch is to stay hidden.
+    bool start_up_fullscreen_check();
 
     // Loads and saves the tab set (nothing in smoke-test mode).
     void save_edition_if_needed();
@@ -196,6 +209,8 @@ private:
     TemplatesFeature templates_;
     MediaFeature media_;
     ScreenshotsFeature screenshots_;
+    NotificationsFeature notifications_;
+    FullscreenFeature fullscreen_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -83,6 +83,10 @@ void NotchApp::on_mouse_move(PointF px) {
         return;
     }
     host_.track_mouse_leave();
+    if (!state_.panel_open && state_.banners.shown()) {
+        notifications_.on_move();
+        return;
+    }
     if (!state_.panel_open) {
         if (!state_.smoke_mode && state_.settings.open_on_hover) open_panel();
         return;
@@ -98,7 +102,13 @@ void NotchApp::on_mouse_move(PointF px) {
 
 void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
     if (!state_.panel_open || !input_gated()) return;
+void NotchApp::on_left_down(PointF px) {
     const PointF dip = to_dip(px);
+    if (!state_.panel_open && state_.banners.shown()) {
+        notifications_.on_press(dip);
+        return;
+    }
+    if (!state_.panel_open || !input_gated()) return;
     const int old_pressed = state_.pressed_element;
     if (dip.y < kTabBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
@@ -158,6 +168,10 @@ void NotchApp::on_left_up(PointF px) {
         if (e.select) select_tab(*e.select);
         if (e.save_edition) write_edition();
         end_tab_drag(e.release_capture);
+        return;
+    }
+    if (!state_.panel_open && state_.banners.shown()) {
+        notifications_.on_release(dip);
         return;
     }
     if (!state_.panel_open) {
@@ -233,6 +247,7 @@ void NotchApp::on_mouse_leave() {
     clipboard_.clear_hover();
     if (state_.tab_drag.active()) return;
     if (state_.current_tab == Tab::Screenshots) screenshots_.on_mouse_leave();
+    if (notifications_.on_leave(clock_.now())) return;
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();
 }

@@ -27,6 +27,10 @@ void NotchApp::on_tick() {
     const double dt = now - state_.previous_tick;
     state_.previous_tick = now;
     ++state_.ticks;
+    fullscreen_.check_covering(now);
+
+    notifications_.tick(now);
+    fullscreen_.check_fullscreen(now, false);
 
     // The focus timer steps before the animation, so that a period's end
     // opens the panel within this tick.
@@ -51,6 +55,8 @@ void NotchApp::on_tick() {
     planner_.after_animation(step, now);
     in.lyrics_expanded = state_.media.lyrics_expanded;
     in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
+    in.banner_active = notifications_.banner_active();
+    in.minimal_active = state_.covering.minimal_active;
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
@@ -140,6 +146,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.collapsed_media = media_.collapsed_painter();
     screenshots_.set_visible(state_.panel_open && state_.current_tab == Tab::Screenshots);
     painters.pages[tab_id(Tab::Screenshots)] = screenshots_.page_painter();
+    painters.banner = notifications_.painter();
     render::paint_panel_frame(canvas, ps, painters);
 }
 

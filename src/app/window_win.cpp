@@ -14,6 +14,7 @@
 #include "app/process_win.h"
 #include "base/fatal.h"
 #include "base/text.h"
+#include "fullscreen/desktop_win.h"
 #include "render/silhouette.h"
 #include "shelf/shelf_shell.h"
 #include "templates/text_metrics_win.h"
@@ -343,6 +344,26 @@ std::vector<std::string> Win32Host::choose_files() { return shelf::choose_files(
 
 void Win32Host::warning_box(std::string_view text) {
     MessageBoxW(hwnd_, wide(text).c_str(), kWindowTitle, MB_ICONWARNING | MB_OK);
+}
+
+void Win32Host::set_banner_icon(std::span<const uint32_t> pixels) {
+    NotchWindow* w = window_of(hwnd_);
+    if (w != nullptr && w->renderer) w->renderer->set_banner_icon(pixels);
+}
+
+void Win32Host::open_app(std::string_view parameters) {
+    ShellExecuteW(hwnd_, L"open", L"explorer.exe", wide(parameters).c_str(), nullptr,
+                  SW_SHOWNORMAL);
+}
+
+fullscreen::ScreenHost* Win32Host::desktop() {
+    if (!desktop_) desktop_ = fullscreen::make_win32_desktop(hwnd_);
+    return desktop_.get();
+}
+
+bool Win32Host::presentation_mode() {
+    QUERY_USER_NOTIFICATION_STATE state{};
+    return SUCCEEDED(SHQueryUserNotificationState(&state)) && state == QUNS_PRESENTATION_MODE;
 }
 
 void Win32Host::trim_working_set() {

@@ -41,6 +41,10 @@ public:
     void reveal_path(std::string_view path) override;
     std::vector<std::string> choose_files() override;
     void warning_box(std::string_view text) override;
+    void set_banner_icon(std::span<const uint32_t> pixels) override;
+    void open_app(std::string_view parameters) override;
+    bool presentation_mode() override;
+    fullscreen::ScreenHost* desktop() override;
     void trim_working_set() override;
     void destroy_window() override;
     void write_smoke_result(std::string_view line) override;
@@ -57,6 +61,7 @@ public:
 private:
     HWND hwnd_;
     std::unique_ptr<templates::TextMetrics> text_metrics_;
+    std::unique_ptr<fullscreen::ScreenHost> desktop_;
 };
 
 // Everything the window procedure reaches through GWLP_USERDATA.

@@ -34,6 +34,9 @@ public:
     std::string smoke_result;
     std::vector<std::string> opened, revealed, warnings;
     std::vector<std::string> chosen;
+    std::vector<std::string> apps_opened;  // open_app parameters
+    int banner_icon_sets = 0;
+    bool banner_icon = false;  // the renderer holds a banner icon
 
     void invalidate() override { ++invalidations; }
     void update_window() override { ++updates; }
@@ -57,6 +60,19 @@ public:
     void reveal_path(std::string_view p) override { revealed.emplace_back(p); }
     std::vector<std::string> choose_files() override { return chosen; }
     void warning_box(std::string_view t) override { warnings.emplace_back(t); }
+    void set_banner_icon(std::span<const uint32_t> pixels) override {
+        ++banner_icon_sets;
+        banner_icon = !pixels.empty();
+    }
+    void open_app(std::string_view parameters) override { apps_opened.emplace_back(parameters); }
+    fullscreen::ScreenHost* screen_host = nullptr;
+    fullscreen::ScreenHost* desktop() override { return screen_host; }
+    bool presenting = false;
+    int presentation_queries = 0;
+    bool presentation_mode() override {
+        ++presentation_queries;
+        return presenting;
+    }
     void trim_working_set() override { ++trims; }
     void destroy_window() override { destroyed = true; }
     void write_smoke_result(std::string_view line) override { smoke_result = line; }

@@ -1,0 +1,122 @@
+#include "app/fullscreen_feature.h"
+
+#include <algorithm>
+
+#include "app/notch_app.h"
+#include "fullscreen/fullscreen.h"
+
+namespace halvane {
+
+using fullscreen::ScreenHost;
+using fullscreen::WindowInfo;
+
+bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
+    AppState& s = app_.state();
+    if (s.smoke_mode || s.drag_out_in_progress || s.shelf.dragging || s.tray_menu_open) {
+        return s.hidden_by_fullscreen;
+    }
+    if (!start_up) {
+        if (now - s.fullscreen_check_time < fullscreen::kCheckPeriod) return s.hidden_by_fullscreen;
+    }
+    s.fullscreen_check_time = now;
+
+    if (!s.tabs.hide_fullscreen) {
+        if (s.hidden_by_fullscreen) leave_fullscreen();
+        return false;
+    }
+    ScreenHost* screen = host_.desktop();
+    if (screen == nullptr) return s.hidden_by_fullscreen;
+    bool full = false;
+    if (const std::optional<WindowInfo> fg = screen->foreground()) {
+        if (const std::optional<RectI> monitor = screen->notch_monitor()) {
+            const std::string cls =
+                fg->is_notch ? std::string() : screen->class_name(fg->handle, fullscreen::kForegroundClassChars);
+            full = fullscreen::is_fullscreen(*fg, cls, *monitor);
+        }
+    }
+    if (full == s.hidden_by_fullscreen) return full;
+    if (full) {
+        become_fullscreen();
+    } else {
+        leave_fullscreen();
+    }
+    return full;
+}
+
+void FullscreenFeature::become_fullscreen() {
+    AppState& s = app_.state();
+    s.hidden_by_fullscreen = true;
+    s.covering.streak = 0;
+    // The panel closes at once, without animation.
+    app_.close_panel();
+    s.anim.open.value = 0;
+    s.anim.open.velocity = 0;
+    app_.notifications().drop_all();
+    s.todo_input_focused = false;
+    s.event_input_focused = false;
+    s.pending_high_surrogate = 0;
+    s.pressed_element = -1;
+    if (s.tab_drag.active()) s.tab_drag = TabDrag{};
+    host_.release_capture();
+    if (ScreenHost* screen = host_.desktop()) screen->hide_notch();
+    s.pacer->mode.store(static_cast<uint8_t>(PaceMode::Idle));
+}
+
+void FullscreenFeature::leave_fullscreen() {
+    AppState& s = app_.state();
+    s.hidden_by_fullscreen = false;
+    s.covering.streak = 0;
+    s.current_tab = first_visible(s.tabs, s.tabs.selected);
+    app_.request_placement();
+    if (ScreenHost* screen = host_.desktop()) screen->show_notch();
+    host_.invalidate();
+}
+
+void FullscreenFeature::check_covering(double now) {
+    AppState& s = app_.state();
+    if (s.smoke_mode || !s.settings.minimal_when_covering) {
+        if (s.covering.minimal_active) {
+            s.covering.minimal_active = false;
+            host_.invalidate();
+        }
+        return;
+    }
+    if (now - s.covering_check_time < fullscreen::kCheckPeriod) return;
+    s.covering_check_time = now;
+
+    const notch::NotchFractions f = s.anim.fractions();
+    double width = fullscreen::collapsed_width(f.media, f.timer, f.lyrics_width, f.lyrics_shown);
+    if (s.covering.minimal_active) {
+        width = std::max(width, s.covering.wide_width);
+        s.covering.wide_width = width;
+    }
+    if (s.panel_open || s.banners.shown()) return;
+    ScreenHost* screen = host_.desktop();
+    if (screen == nullptr) return;
+
+    const bool minimal_full = s.covering.minimal_active && f.minimal > 0.99;
+    const fullscreen::CoverArea area =
+        fullscreen::cover_area(width, s.dpi_scale, host_.screen_width(), minimal_full);
+    std::optional<WindowInfo> under;
+    screen->walk_windows([&](const WindowInfo& w) {
+        if (w.is_notch || !w.visible || w.minimised || w.transparent || w.cloaked) return true;
+        if (!fullscreen::under_notch(w.window_rect, area)) return true;
+        under = w;
+        return false;
+    });
+    bool covering = false;
+    if (under && !fullscreen::is_desktop_class(
+                     screen->class_name(under->handle, fullscreen::kUnderClassChars))) {
+        for (const RectI& r : area.samples) {
+            if (r.width() <= 0 || r.bottom - r.top <= 0) continue;
+            const auto pixels = screen->capture(r);
+            if (pixels && fullscreen::shows_content(*pixels)) {
+                covering = true;
+                break;
+            }
+        }
+    }
+    if (fullscreen::covering_step(s.covering, covering, now, width)) host_.invalidate();
+}
+
+}  // namespace halvane

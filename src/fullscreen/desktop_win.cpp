@@ -1,0 +1,133 @@
+#include "fullscreen/desktop_win.h"
+
+#include <dwmapi.h>
+
+#include <mutex>
+
+#include "base/handles_win.h"
+#include "base/text.h"
+
+namespace halvane::fullscreen {
+
+namespace {
+
+using DwmGetWindowAttributeFn = HRESULT WINAPI(HWND, DWORD, PVOID, DWORD);
+
+// DwmGetWindowAttribute from dwmapi.dll, resolved once; null when missing.
+DwmGetWindowAttributeFn* dwm_attribute() {
+    static std::once_flag once;
+    static DwmGetWindowAttributeFn* fn = nullptr;
+    std::call_once(once, [] {
+        fn = win::system_export<DwmGetWindowAttributeFn>(win::load_system_library(L"dwmapi.dll"),
+                                                         "DwmGetWindowAttribute");
+    });
+    return fn;
+}
+
+RectI to_rect(const RECT& r) { return RectI{r.left, r.top, r.right, r.bottom}; }
+
+class Win32Desktop final : public ScreenHost {
+public:
+    explicit Win32Desktop(HWND notch) : notch_(notch) {}
+
+    std::optional<WindowInfo> foreground() override {
+        HWND h = GetForegroundWindow();
+        if (h == nullptr) return std::nullopt;
+        return info(h);
+    }
+
+    std::string class_name(uintptr_t handle, int max_chars) override {
+        wchar_t buf[256];
+        const int cap = std::min(max_chars + 1, int(std::size(buf)));
+        const int n = GetClassNameW(reinterpret_cast<HWND>(handle), buf, cap);
+        if (n <= 0) return {};
+        return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buf), size_t(n)));
+    }
+
+    std::optional<RectI> notch_monitor() override {
+        HMONITOR m = MonitorFromWindow(notch_, MONITOR_DEFAULTTOPRIMARY);
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (m == nullptr || !GetMonitorInfoW(m, &mi)) return std::nullopt;
+        return to_rect(mi.rcMonitor);
+    }
+
+    void walk_windows(const std::function<bool(const WindowInfo&)>& visit) override {
+        for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (!visit(info(h))) return;
+        }
+    }
+
+    std::optional<std::vector<uint32_t>> capture(const RectI& r) override {
+        const int w = r.width();
+        const int h = r.bottom - r.top;
+        if (w <= 0 || h <= 0) return std::nullopt;
+        HDC screen = GetDC(nullptr);
+        if (screen == nullptr) return std::nullopt;
+        std::optional<std::vector<uint32_t>> out;
+        {
+            const win::UniqueDc mem(CreateCompatibleDC(screen));
+            BITMAPINFO bi{};
+            bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+            bi.bmiHeader.biWidth = w;
+            bi.bmiHeader.biHeight = -h;
+            bi.bmiHeader.biPlanes = 1;
+            bi.bmiHeader.biBitCount = 32;
+            bi.bmiHeader.biCompression = BI_RGB;
+            void* bits = nullptr;
+            const win::UniqueBitmap dib(
+                mem ? CreateDIBSection(mem.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr);
+            if (dib && bits != nullptr) {
+                const win::SelectGuard select(mem.get(), dib.get());
+                if (BitBlt(mem.get(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY)) {
+                    GdiFlush();
+                    const auto* px = static_cast<const uint32_t*>(bits);
+                    out.emplace(px, px + size_t(w) * size_t(h));
+                    for (uint32_t& p : *out) p &= 0xFFFFFF;
+                }
+            }
+        }
+        ReleaseDC(nullptr, screen);
+        return out;
+    }
+
+    void hide_notch() override { ShowWindow(notch_, SW_HIDE); }
+    void show_notch() override { ShowWindow(notch_, SW_SHOWNOACTIVATE); }
+
+private:
+    WindowInfo info(HWND h) const {
+        WindowInfo w;
+        w.handle = reinterpret_cast<uintptr_t>(h);
+        w.is_notch = h == notch_;
+        w.visible = IsWindowVisible(h) != FALSE;
+        w.minimised = IsIconic(h) != FALSE;
+        w.maximised = IsZoomed(h) != FALSE;
+        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+        const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+        w.caption_or_frame = (style & (WS_CAPTION | WS_THICKFRAME)) != 0;
+        w.transparent = (ex & WS_EX_TRANSPARENT) != 0;
+        RECT wr{};
+        GetWindowRect(h, &wr);
+        w.window_rect = to_rect(wr);
+        w.rect = w.window_rect;
+        if (DwmGetWindowAttributeFn* dwm = dwm_attribute()) {
+            DWORD cloaked = 0;
+            if (SUCCEEDED(dwm(h, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) {
+                w.cloaked = cloaked != 0;
+            }
+            RECT fr{};
+            if (SUCCEEDED(dwm(h, DWMWA_EXTENDED_FRAME_BOUNDS, &fr, sizeof fr))) w.rect = to_rect(fr);
+        }
+        return w;
+    }
+
+    HWND notch_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenHost> make_win32_desktop(HWND notch) {
+    return std::make_unique<Win32Desktop>(notch);
+}
+
+}  // namespace halvane::fullscreen
