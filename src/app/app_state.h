@@ -97,9 +97,6 @@ struct AppState {
     DragOutRequest drag_out;
     bool drag_out_in_progress = false;
     bool smoke_mode = false;
-    // Monotonic time at which the panel closes by itself, unless the pointer
-    // is over it or something holds it open.
-    std::optional<double> auto_close_at;
 
     // Tick bookkeeping.
     double start_time = 0;

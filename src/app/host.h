@@ -4,7 +4,6 @@
 // natively.
 
 #include <cstdint>
-#include <span>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,9 +82,6 @@ public:
     // Place the IME composition window at a point of the window (device
     // pixels).
     virtual void set_ime_position(PointF) {}
-    // Makes the window the foreground window with the keyboard focus, for
-    // the text fields that take typing.
-    virtual void take_keyboard_focus() {}
     // Measures text in the editor's font; nullptr when there is none.
     virtual templates::TextMetrics* text_metrics() { return nullptr; }
     // Shift is held (for Shift+click in text fields).

@@ -12,13 +12,13 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
       shelf_(*this, host, state_.shelf),
-      planner_(*this, host, clock, state_) {
+      planner_(*this, host, clock, state_),
       tray_(*this, host, config.smoke_mode ? nullptr : config.tray_system),
-      settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_) {
-      clipboard_(*this, host, state_.clipboard, config.clipboard, data_) {
-      templates_(*this, host, state_.templates, data_) {
-      media_(*this, host, state_.media) {
-      screenshots_(*this, host, state_.screenshots, config.screenshots_system) {
+      settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_),
+      clipboard_(*this, host, state_.clipboard, config.clipboard, data_),
+      templates_(*this, host, state_.templates, data_),
+      media_(*this, host, state_.media),
+      screenshots_(*this, host, state_.screenshots, config.screenshots_system),
       notifications_(*this, host, config.start_notification_reader),
       fullscreen_(*this, host) {
     state_.smoke_mode = config.smoke_mode;
@@ -94,7 +94,7 @@ void NotchApp::clear_hover() {
 bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
            state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
-           templates_.keeps_panel_open() || templates_.holds_pointer();
+           templates_.keeps_panel_open() || templates_.holds_pointer() ||
            screenshots_.holds_pointer();
 }
 
@@ -148,7 +148,6 @@ void NotchApp::on_end_session() { save_before_exit(); }
 void NotchApp::on_kill_focus() {
     state_.shortcut_capturing = false;
     state_.shortcut_message.clear();
-    const bool had_focus = state_.todo_input_focused || state_.event_input_focused;
     planner_.on_kill_focus();
     const bool templates_had_focus = templates_.on_kill_focus();
     const bool had_focus =
@@ -173,9 +172,6 @@ void NotchApp::on_display_change() {
     request_placement();
 }
 
-void NotchApp::schedule_auto_close(double seconds_from_now) {
-    state_.auto_close_at = clock_.now() + seconds_from_now;
-}
 void NotchApp::on_clipboard_message(bool job_done) { clipboard_.on_message(job_done); }
 
 // --- drops -----------------------------------------------------------------------

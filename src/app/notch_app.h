@@ -154,10 +154,6 @@ public:
     // Writes edition.txt now (after the tab set changed).
     void store_edition() { write_edition(); }
 
-    // The panel closes by itself this many seconds from now, on a tick when
-    // the pointer is outside and nothing keeps it open.
-    void schedule_auto_close(double seconds_from_now);
-
     // The tray icon, its menu and the area-screenshot shortcut.
     TrayFeature& tray() { return tray_; }
     // The Settings page.

@@ -101,8 +101,6 @@ void NotchApp::on_mouse_move(PointF px) {
 }
 
 void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
-    if (!state_.panel_open || !input_gated()) return;
-void NotchApp::on_left_down(PointF px) {
     const PointF dip = to_dip(px);
     if (!state_.panel_open && state_.banners.shown()) {
         notifications_.on_press(dip);
@@ -190,6 +188,8 @@ void NotchApp::on_left_up(PointF px) {
     }
     if (templates_.holds_pointer()) {
         templates_.on_release_held(dip);
+        return;
+    }
     if (screenshots_.holds_pointer()) {
         screenshots_.on_release(dip);
         return;

@@ -49,10 +49,6 @@ void NotchApp::on_tick() {
     in.knob_on = knob_states(state_.settings);
     planner_.fill_animation(in);
     in.knob_on[notch::KnobAutostart] = state_.autostart_enabled;
-    const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
-    if (step.geometry_changed) request_placement();
-    if (step.moved) host_.invalidate();
-    planner_.after_animation(step, now);
     in.lyrics_expanded = state_.media.lyrics_expanded;
     in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
     in.banner_active = notifications_.banner_active();
@@ -60,6 +56,7 @@ void NotchApp::on_tick() {
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
+    planner_.after_animation(step, now);
     media_.after_step();
 
     // Pace of the next frames.
@@ -86,20 +83,11 @@ void NotchApp::on_tick() {
         }
         shelf_.on_gate_lost();
         clipboard_.clear_hover();
+        screenshots_.on_gate_lost();
     }
 
     // A capture of a new shortcut ends when another page shows.
     if (state_.current_tab != Tab::Settings && settings_page_.cancel_capture()) host_.invalidate();
-
-    // A panel opened for a while (the tray's "Settings…") closes by itself.
-    if (state_.auto_close_at && !(now < *state_.auto_close_at)) {
-        state_.auto_close_at.reset();
-        if (state_.panel_open && cursor_outside_window() && !keeps_panel_open() &&
-            !state_.tab_drag.active() && !state_.drag_out_in_progress) {
-            close_panel();
-        }
-        screenshots_.on_gate_lost();
-    }
 
     shelf_.save_tick(state_.ticks, data_);
     if (state_.ticks % 30 == 0) planner_.save_pending();

@@ -218,11 +218,13 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_HOTKEY:
             app.on_hotkey(static_cast<int>(wp));
+            return 0;
         case WM_CLIPBOARDUPDATE:
             app.on_clipboard_message(false);
             return 0;
         case WM_APP_CLIPBOARD_DONE:
             app.on_clipboard_message(true);
+            return 0;
         case WM_APP_SCREENSHOTS_SCANNED:
             app.on_screenshots_scanned();
             return 0;
@@ -378,11 +380,6 @@ void Win32Host::write_smoke_result(std::string_view line) {
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-void Win32Host::take_keyboard_focus() {
-    SetForegroundWindow(hwnd_);
-    SetFocus(hwnd_);
-}
-
 void Win32Host::beep_asterisk() { MessageBeep(MB_ICONASTERISK); }
 
 void Win32Host::set_ime_position(PointF px) {
@@ -402,6 +399,8 @@ void Win32Host::set_ime_position(PointF px) {
     form.ptCurrentPos = POINT{LONG(std::lround(px.x)), LONG(std::lround(px.y))};
     set_window(context, &form);
     release(hwnd_, context);
+}
+
 void Win32Host::set_cover_art(std::span<const uint32_t> pixels) {
     NotchWindow* w = window_of(hwnd_);
     if (w != nullptr && w->renderer) w->renderer->set_cover_art(pixels);

@@ -81,6 +81,7 @@ public:
     virtual void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width,
                                  uint32_t height, const RectF& box, float opacity) {
         (void)pixels, (void)width, (void)height, (void)box, (void)opacity;
+    }
     // A premultiplied image scaled into dest, clipped to a rounded rectangle
     // of the given radius and blended at the opacity.
     virtual void draw_premultiplied(const PremultipliedImage& image, const RectF& dest,

@@ -106,6 +106,9 @@ void RecordingCanvas::draw_argb_image(std::span<const uint32_t> pixels, uint32_t
     DrawOp op{OpKind::ArgbImage};
     op.rect = box, op.opacity = opacity, op.image_width = width, op.image_height = height;
     op.pixels.assign(pixels.begin(), pixels.end());
+    ops.push_back(std::move(op));
+}
+
 void RecordingCanvas::draw_premultiplied(const PremultipliedImage& image, const RectF& dest,
                                          float radius, float opacity) {
     DrawOp op{OpKind::Premultiplied};
