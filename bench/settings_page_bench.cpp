@@ -10,11 +10,9 @@ using namespace halvane;
 // One frame of the Settings page while a shortcut is being captured, one
 // knob moving and a row hovered. The goal is at most 5 us a paint.
 void BM_SettingsPagePaint(benchmark::State& state) {
-    Settings settings;
-    settings.snip_hotkey_modifiers = 7;
-    settings.snip_hotkey_key = '0';
     settings_page::SettingsView view;
-    view.settings = &settings;
+    view.settings.shortcut_modifiers = 7;
+    view.settings.shortcut_key = '0';
     view.knobs = {1, 0.5, 1, 1, 0, 1, 0};
     view.hover = settings_page::kElemClock24h;
     view.banners_unavailable = true;

@@ -90,7 +90,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     window->renderer = render::Renderer::create(float(config.dpi_scale));
     window->host = std::make_unique<Win32Host>(hwnd);
     // Tray icon, Run value and the shortcut: none in smoke-test mode.
-    if (!smoke) window->tray = std::make_unique<tray::Win32TraySystem>(hwnd);
+    if (!smoke) window->tray = std::make_unique<tray::Win32TraySystem>(hwnd, WM_APP_TRAY);
     config.tray_system = window->tray.get();
     window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
 

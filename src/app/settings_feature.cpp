@@ -7,6 +7,30 @@
 
 namespace halvane {
 
+settings_page::PageSettings page_settings(const Settings& s) {
+    settings_page::PageSettings p;
+    p.switches = {s.open_on_hover, s.minimal_when_covering, s.collapsed_lyrics,
+                  s.notifications, s.clock_24h,     s.follow_windows_animations};
+    p.english = s.language == Language::English;
+    p.shortcut_enabled = s.snip_hotkey_enabled;
+    p.shortcut_modifiers = s.snip_hotkey_modifiers;
+    p.shortcut_key = s.snip_hotkey_key;
+    return p;
+}
+
+void apply_page_settings(const settings_page::PageSettings& p, Settings& s) {
+    s.open_on_hover = p.switches[0];
+    s.minimal_when_covering = p.switches[1];
+    s.collapsed_lyrics = p.switches[2];
+    s.notifications = p.switches[3];
+    s.clock_24h = p.switches[4];
+    s.follow_windows_animations = p.switches[5];
+    s.language = p.english ? Language::English : Language::Russian;
+    s.snip_hotkey_enabled = p.shortcut_enabled;
+    s.snip_hotkey_modifiers = p.shortcut_modifiers;
+    s.snip_hotkey_key = p.shortcut_key;
+}
+
 // --- the page's view of the window ---------------------------------------------------
 
 bool AppSettingsHost::smoke_mode() { return app_.state().smoke_mode; }
@@ -53,6 +77,10 @@ void AppSettingsHost::save_settings() {
     halvane::save_settings(*feature_.data_, app_.state().settings);
 }
 
+void AppSettingsHost::store(const settings_page::PageSettings& values) {
+    apply_page_settings(values, app_.state().settings);
+}
+
 void AppSettingsHost::open_update_page() {
     if (feature_.hooks.open_update_page) feature_.hooks.open_update_page();
 }
@@ -65,7 +93,8 @@ SettingsFeature::SettingsFeature(NotchApp& app, Host& host, tray::TraySystem* sy
 
 settings_page::SettingsModel SettingsFeature::model() {
     AppState& s = app_.state();
-    return settings_page::SettingsModel{s.settings, s.hotkey, s.autostart_enabled,
+    page_values_ = page_settings(s.settings);
+    return settings_page::SettingsModel{page_values_, s.hotkey, s.autostart_enabled,
                                         s.shortcut_capturing, s.shortcut_message};
 }
 
@@ -89,7 +118,7 @@ bool SettingsFeature::cancel_capture() {
 render::PagePainter SettingsFeature::page_painter() {
     const AppState& s = app_.state();
     settings_page::SettingsView& v = painter_.view;
-    v.settings = &s.settings;
+    v.settings = page_settings(s.settings);
     for (int i = 0; i < settings_page::kSwitchCount; ++i) {
         v.knobs[static_cast<size_t>(i)] = s.anim.knobs[static_cast<size_t>(i)].value;
     }

@@ -19,6 +19,11 @@ namespace halvane {
 class DataFolder;
 class Host;
 class NotchApp;
+struct Settings;
+
+// The settings record as the page sees it, and back.
+settings_page::PageSettings page_settings(const Settings& s);
+void apply_page_settings(const settings_page::PageSettings& values, Settings& s);
 
 // Entries into features that live elsewhere; each may stay empty.
 struct SettingsHooks {
@@ -52,6 +57,7 @@ public:
     void notifications_switched(bool on) override;
     void language_switched() override;
     void save_settings() override;
+    void store(const settings_page::PageSettings& values) override;
     void open_update_page() override;
 
 private:
@@ -97,6 +103,7 @@ private:
         }
     };
 
+    // The model over page_values_, filled from the settings record.
     settings_page::SettingsModel model();
 
     NotchApp& app_;
@@ -105,6 +112,7 @@ private:
     const DataFolder* data_;
     AppSettingsHost window_;
     NoRegistrar no_registrar_;
+    settings_page::PageSettings page_values_;
     Painter painter_;
 };
 

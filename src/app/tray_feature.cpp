@@ -1,5 +1,6 @@
 #include "app/tray_feature.h"
 
+#include "app/edition.h"
 #include "app/host.h"
 #include "app/notch_app.h"
 
@@ -15,6 +16,16 @@ constexpr uint32_t kWmRButtonUp = 0x205;
 constexpr double kSettingsAutoClose = 8.0;
 
 }  // namespace
+
+tray::TrayMenuInput tray_menu_input(const TabSet& tabs) {
+    tray::TrayMenuInput in;
+    in.order = tabs.order;
+    in.visible = tabs.visible;
+    in.online_lyrics = tabs.online_lyrics;
+    in.hide_fullscreen = tabs.hide_fullscreen;
+    for (int i = 0; i < kTabCount; ++i) in.tab_names[size_t(i)] = tab_label(Tab(i));
+    return in;
+}
 
 TrayFeature::TrayFeature(NotchApp& app, Host& host, tray::TraySystem* system)
     : app_(app), host_(host), system_(system) {}
@@ -48,7 +59,7 @@ void TrayFeature::on_tray_message(uint32_t mouse_message) {
         return;
     }
     s.tray_menu_open = true;
-    const int command = system_->show_menu(tray::build_tray_menu(s.tabs));
+    const int command = system_->show_menu(tray::build_tray_menu(tray_menu_input(s.tabs)));
     s.tray_menu_open = false;
     if (command > 0) run_command(command);
 }

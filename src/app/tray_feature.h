@@ -14,6 +14,10 @@ namespace halvane {
 class DataFolder;
 class Host;
 class NotchApp;
+struct TabSet;
+
+// The tray menu's view of the tab set.
+tray::TrayMenuInput tray_menu_input(const TabSet& tabs);
 
 // Entries into features that live elsewhere. Each may stay empty; the
 // command then does only its own part.

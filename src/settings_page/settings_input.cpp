@@ -13,23 +13,13 @@ constexpr uint32_t kVkEscape = 0x1B;
 bool is_modifier_key(uint32_t vk) { return (vk >= 0x10 && vk <= 0x12) || vk == 0x5B || vk == 0x5C; }
 
 void invert_switch(SettingsModel& m, SettingsHost& host, int element) {
-    Settings& s = m.settings;
-    switch (element) {
-        case kElemOpenOnHover: s.open_on_hover = !s.open_on_hover; break;
-        case kElemShrinkOverContent: s.minimal_when_covering = !s.minimal_when_covering; break;
-        case kElemCollapsedLyrics: s.collapsed_lyrics = !s.collapsed_lyrics; break;
-        case kElemNotifications:
-            s.notifications = !s.notifications;
-            host.notifications_switched(s.notifications);
-            break;
-        case kElemClock24h: s.clock_24h = !s.clock_24h; break;
-        case kElemFollowWindowsMotion:
-            s.follow_windows_animations = !s.follow_windows_animations;
-            break;
-        case kElemStartWithWindows:
-            m.autostart_enabled = host.toggle_autostart(m.autostart_enabled);
-            break;
-        default: return;
+    if (element == kElemStartWithWindows) {
+        m.autostart_enabled = host.toggle_autostart(m.autostart_enabled);
+    } else {
+        bool& flag = m.settings.switches[static_cast<size_t>(element - kElemOpenOnHover)];
+        flag = !flag;
+        host.store(m.settings);
+        if (element == kElemNotifications) host.notifications_switched(flag);
     }
     host.settings_switched();
     host.save_settings();
@@ -37,12 +27,13 @@ void invert_switch(SettingsModel& m, SettingsHost& host, int element) {
 
 void store_shortcut(SettingsModel& m, SettingsHost& host, bool enabled, uint32_t mods,
                     uint32_t vk) {
-    Settings& s = m.settings;
-    s.snip_hotkey_enabled = enabled;
+    PageSettings& s = m.settings;
+    s.shortcut_enabled = enabled;
     if (enabled) {
-        s.snip_hotkey_modifiers = mods;
-        s.snip_hotkey_key = vk;
+        s.shortcut_modifiers = mods;
+        s.shortcut_key = vk;
     }
+    host.store(s);
     host.save_settings();
 }
 
@@ -60,9 +51,10 @@ void settings_click(SettingsModel& m, SettingsHost& host, int element) {
     if (is_switch(element)) {
         invert_switch(m, host, element);
     } else if (element == kElemLanguage) {
-        Settings& s = m.settings;
-        s.language = s.language == Language::English ? Language::Russian : Language::English;
-        set_ui_english(s.language == Language::English);
+        PageSettings& s = m.settings;
+        s.english = !s.english;
+        set_ui_english(s.english);
+        host.store(s);
         host.language_switched();
         host.save_settings();
     } else if (element == kElemUpdates) {
@@ -97,8 +89,8 @@ void settings_capture_key(SettingsModel& m, SettingsHost& host, const CaptureKey
         store_shortcut(m, host, false, 0, 0);
         return;
     }
-    const bool has_ctrl_or_alt = (key.modifiers & (kModCtrl | kModAlt)) != 0;
-    if (!is_allowed_hotkey_key(key.vk) || !has_ctrl_or_alt || key.win_down ||
+    const bool has_ctrl_or_alt = (key.modifiers & (tray::kHotkeyCtrl | tray::kHotkeyAlt)) != 0;
+    if (!tray::is_hotkey_key(key.vk) || !has_ctrl_or_alt || key.win_down ||
         key.modifiers >= 8) {
         m.message = std::string(kUseCtrlOrAlt);
         return;

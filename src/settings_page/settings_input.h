@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings.h"
+#include "settings_page/settings_layout.h"
 #include "tray/hotkey.h"
 
 namespace halvane::settings_page {
@@ -31,12 +31,15 @@ public:
     virtual void language_switched() = 0;
     // settings.txt (never in smoke-test mode; the host checks).
     virtual void save_settings() = 0;
+    // The page's values changed: the host takes them into the settings
+    // record. Called before each of the calls above that follow a change.
+    virtual void store(const PageSettings& settings) = 0;
     virtual void open_update_page() = 0;
 };
 
 // The state the page reads and changes, owned by AppState.
 struct SettingsModel {
-    Settings& settings;
+    PageSettings& settings;
     tray::HotkeyRegistration& hotkey;
     bool& autostart_enabled;
     bool& capturing;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings.h"
+#include "tray/hotkey.h"
 
 namespace halvane::settings_page {
 
@@ -43,9 +43,9 @@ int hit_settings(PointF p) {
 
 std::string shortcut_name(uint32_t modifiers, uint32_t key) {
     std::string s;
-    if (modifiers & kModCtrl) s += "Ctrl+";
-    if (modifiers & kModAlt) s += "Alt+";
-    if (modifiers & kModShift) s += "Shift+";
+    if (modifiers & tray::kHotkeyCtrl) s += "Ctrl+";
+    if (modifiers & tray::kHotkeyAlt) s += "Alt+";
+    if (modifiers & tray::kHotkeyShift) s += "Shift+";
     if (key >= 112 && key <= 122) {
         s += 'F';
         s += std::to_string(key - 111);

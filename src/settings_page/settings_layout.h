@@ -32,6 +32,18 @@ inline constexpr bool is_switch(int element) {
     return element >= kElemOpenOnHover && element < kElemOpenOnHover + kSwitchCount;
 }
 
+// The part of the settings record the page shows and changes.
+struct PageSettings {
+    // 5000..5005: open_on_hover, minimal_when_covering, collapsed_lyrics,
+    // notifications, clock_24h, follow_windows_animations.
+    std::array<bool, kSwitchCount - 1> switches{};
+    bool english = false;
+    bool shortcut_enabled = true;
+    uint32_t shortcut_modifiers = 3;  // Alt 1, Ctrl 2, Shift 4
+    uint32_t shortcut_key = 83;
+    friend bool operator==(const PageSettings&, const PageSettings&) = default;
+};
+
 // Cards: x of the left (NOTCH) and right (GENERAL) card, their top, size and
 // the row height.
 inline constexpr float kLeftCardX = 24;

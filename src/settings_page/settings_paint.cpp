@@ -84,13 +84,13 @@ struct Painter {
             text(FontSlot::Font11m, translate(notice), render::TextSecondary, 155, 174, 117, 28);
         }
         rect(276, 178, 132, 20, 10, render::ControlFillActive);
-        const Settings& s = *v.settings;
+        const PageSettings& s = v.settings;
         std::string name;
         std::string_view value;
         if (v.capturing) {
             value = translate("Press a shortcut");
-        } else if (s.snip_hotkey_enabled) {
-            name = shortcut_name(s.snip_hotkey_modifiers, s.snip_hotkey_key);
+        } else if (s.shortcut_enabled) {
+            name = shortcut_name(s.shortcut_modifiers, s.shortcut_key);
             value = name;
         } else {
             value = translate("Shortcut off");
@@ -117,7 +117,7 @@ struct Painter {
 }  // namespace
 
 void paint_settings_page(PaintContext& ctx, const SettingsView& view, float opacity, float dx) {
-    if (opacity <= render::kInvisible || view.settings == nullptr) return;
+    if (opacity <= render::kInvisible) return;
     const Painter p{ctx, view, opacity, dx};
     p.text(FontSlot::Font11m, translate("NOTCH"), render::TextSecondary, 36, 44, 140, 16);
     p.text(FontSlot::Font11m, translate("GENERAL"), render::TextSecondary, 238, 44, 140, 16);

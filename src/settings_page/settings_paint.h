@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/settings.h"
 #include "render/paint.h"
 #include "settings_page/settings_layout.h"
 
@@ -13,7 +12,7 @@ namespace halvane::settings_page {
 
 // What one frame of the page reads.
 struct SettingsView {
-    const Settings* settings = nullptr;
+    PageSettings settings;
     // Knob positions 0..1, in switch order.
     std::array<double, kSwitchCount> knobs{};
     int hover = kElemNone;

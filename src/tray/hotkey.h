@@ -10,8 +10,18 @@ namespace halvane::tray {
 // never needs the id the old one still holds.
 inline constexpr int kHotkeyIdFirst = 0x5140;
 inline constexpr int kHotkeyIdSecond = 0x5141;
+// RegisterHotKey's modifier bits.
+inline constexpr uint32_t kHotkeyAlt = 1;
+inline constexpr uint32_t kHotkeyCtrl = 2;
+inline constexpr uint32_t kHotkeyShift = 4;
 // RegisterHotKey's flag against auto-repeated presses.
 inline constexpr uint32_t kModNoRepeat = 0x4000;
+
+// Keys a shortcut may use: Print Screen, 0-9, A-Z, F1-F11.
+constexpr bool is_hotkey_key(uint32_t vk) {
+    return vk == 44 || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') ||
+           (vk >= 112 && vk <= 122);
+}
 
 struct HotkeyRegistration {
     bool registered = false;

@@ -17,7 +17,7 @@ MenuItem command(int id, std::string_view text, bool checked = false) {
 
 }  // namespace
 
-std::vector<MenuItem> build_tray_menu(const TabSet& tabs) {
+std::vector<MenuItem> build_tray_menu(const TrayMenuInput& tabs) {
     std::vector<MenuItem> menu;
     menu.push_back(command(kCmdSettings, translate("Settings…")));
 
@@ -26,8 +26,9 @@ std::vector<MenuItem> build_tray_menu(const TabSet& tabs) {
     visible.text = std::string(translate("Visible tabs"));
     for (Tab t : tabs.order) {
         if (!is_valid_tab(t)) continue;
-        visible.items.push_back(
-            command(kCmdTabFirst + tab_id(t), translate(tab_label(t)), tabs.is_visible(t)));
+        visible.items.push_back(command(kCmdTabFirst + tab_id(t),
+                                        translate(tabs.tab_names[tab_id(t)]),
+                                        (tabs.visible & tab_bit(t)) != 0));
     }
     menu.push_back(std::move(visible));
 

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/edition.h"
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "base/tabs.h"
 
 namespace halvane::tray {
 
@@ -30,11 +34,21 @@ struct MenuItem {
     friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 
+// What the menu shows: the tab set's order and visible tabs, its two panel
+// options, and each tab's English name by tab id.
+struct TrayMenuInput {
+    TabOrder order = kDefaultTabOrder;
+    uint16_t visible = kDefaultVisibleTabs;
+    bool online_lyrics = false;
+    bool hide_fullscreen = true;
+    std::array<std::string_view, kTabCount> tab_names{};
+};
+
 // The menu for the current tab set, in the current interface language:
 // "Settings…", "Visible tabs" (one item per tab in the user's order), "Online
 // lyrics", "Hide in fullscreen apps", "Screenshot settings…", a separator and
 // "Exit".
-std::vector<MenuItem> build_tray_menu(const TabSet& tabs);
+std::vector<MenuItem> build_tray_menu(const TrayMenuInput& tabs);
 
 // The Russian text of the fullscreen item, fixed rather than looked up.
 inline constexpr std::string_view kHideFullscreenRussian = "Скрывать в полноэкранных приложениях";

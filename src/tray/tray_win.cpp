@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/messages.h"
 #include "base/text.h"
 #include "tray/tray_icon.h"
 
@@ -161,7 +160,7 @@ bool Win32TraySystem::notify(DWORD message, UINT flags, HICON icon) {
     nid.hWnd = hwnd_;
     nid.uID = kTrayIconId;
     nid.uFlags = flags;
-    nid.uCallbackMessage = WM_APP_TRAY;
+    nid.uCallbackMessage = callback_message_;
     nid.hIcon = icon;
     wcsncpy_s(nid.szTip, kTrayTip, _TRUNCATE);
     return Shell_NotifyIconW(message, &nid) != FALSE;

@@ -33,7 +33,9 @@ std::wstring module_path();
 
 class Win32TraySystem final : public TraySystem {
 public:
-    explicit Win32TraySystem(HWND hwnd) : hwnd_(hwnd) {}
+    // callback_message: what the icon's mouse events arrive as.
+    Win32TraySystem(HWND hwnd, UINT callback_message)
+        : hwnd_(hwnd), callback_message_(callback_message) {}
     // Shutdown: an icon still in the tray is removed.
     ~Win32TraySystem() override;
     Win32TraySystem(const Win32TraySystem&) = delete;
@@ -62,6 +64,7 @@ private:
     bool notify(DWORD message, UINT flags, HICON icon);
 
     HWND hwnd_;
+    UINT callback_message_;
     UniqueIcon icon_;
     bool added_ = false;
 };

@@ -17,12 +17,11 @@ using render::TextAlign;
 struct SettingsPaint : ::testing::Test {
     render::RecordingCanvas canvas;
     render::PaintContext ctx{canvas};
-    Settings settings;
     SettingsView view;
+    PageSettings& settings = view.settings;
     bool was_english = ui_is_english();
     void SetUp() override {
         set_ui_english(true);
-        view.settings = &settings;
         view.knobs = {1, 1, 1, 1, 1, 0, 0};
     }
     void TearDown() override { set_ui_english(was_english); }
@@ -175,7 +174,7 @@ TEST_F(SettingsPaint, ShortcutRowNoticesAndValues) {
         view.capturing = c.capturing;
         view.message = c.message;
         view.shortcut_unavailable = c.unavailable;
-        settings.snip_hotkey_enabled = c.enabled;
+        settings.shortcut_enabled = c.enabled;
         paint();
         EXPECT_TRUE(has_rect({24, 174, 392, 28}, 9, c.ring));
         const auto* value = canvas.find_text(c.value);

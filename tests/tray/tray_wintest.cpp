@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/data_folder.h"
+#include "app/edition.h"
+#include "app/tray_feature.h"
 #include "app/messages.h"
 #include "app/notch_app.h"
 #include "app/settings.h"
@@ -160,7 +162,7 @@ TEST(TrayWin, PopupMenuMatchesTheModel) {
         TabSet tabs;
         tabs.order = {Tab(0), Tab(6), Tab(7), Tab(8), Tab(4), Tab(1), Tab(2), Tab(3), Tab(5)};
         tabs.online_lyrics = true;
-        const std::vector<tray::MenuItem> model = tray::build_tray_menu(tabs);
+        const std::vector<tray::MenuItem> model = tray::build_tray_menu(tray_menu_input(tabs));
         tray::UniqueMenu menu = tray::build_menu(model);
         ASSERT_TRUE(menu);
         ASSERT_EQ(GetMenuItemCount(menu.get()), int(model.size()));
@@ -195,7 +197,7 @@ TEST(TrayWin, PopupMenuMatchesTheModel) {
 }
 
 TEST(TrayWin, AutostartOnTheRealRunKey) {
-    tray::Win32TraySystem sys(nullptr);
+    tray::Win32TraySystem sys(nullptr, WM_APP_TRAY);
     const std::string exe = sys.executable_path();
     ASSERT_FALSE(exe.empty());
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(exe)));
@@ -236,7 +238,7 @@ TEST(TrayWin, HotkeyHeldElsewhereFailsAndTheOldOneStays) {
     HWND other = plain_window();
     ASSERT_NE(notch, nullptr);
     ASSERT_NE(other, nullptr);
-    tray::Win32TraySystem sys(notch);
+    tray::Win32TraySystem sys(notch, WM_APP_TRAY);
     constexpr uint32_t kCtrlAlt = 3, kCtrlShift = 6;
     // Another program holds Ctrl+Shift+F7.
     ASSERT_TRUE(RegisterHotKey(other, 7, kCtrlShift | MOD_NOREPEAT, VK_F7));
@@ -353,7 +355,7 @@ TEST(TrayWin, CaptureOnARealNotchWindow) {
     auto window = std::make_unique<NotchWindow>();
     window->hwnd = hwnd;
     window->host = std::make_unique<Win32Host>(hwnd);
-    window->tray = std::make_unique<tray::Win32TraySystem>(hwnd);
+    window->tray = std::make_unique<tray::Win32TraySystem>(hwnd, WM_APP_TRAY);
     AppConfig config;
     config.data = &data;
     config.tray_system = window->tray.get();
