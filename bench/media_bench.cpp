@@ -17,6 +17,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "base/image_decode.h"
 #include "media/album_art.h"
 #include "media/fake_broker.h"
 #include "media/media_worker.h"
@@ -61,6 +62,17 @@ void BM_AlbumArtFromJpeg(benchmark::State& state) {
     state.counters["jpeg_kb"] = double(jpeg.size()) / 1024.0;
 }
 BENCHMARK(BM_AlbumArtFromJpeg)->Unit(benchmark::kMillisecond);
+
+// The decoder's share of the above.
+void BM_AlbumArtDecodeOnly(benchmark::State& state) {
+    const std::vector<uint8_t> jpeg = large_jpeg();
+    for (auto _ : state) {
+        auto image = decode_image_rgba(jpeg, size_t{64} << 20);
+        if (!image) state.SkipWithError("the JPEG did not decode");
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_AlbumArtDecodeOnly)->Unit(benchmark::kMillisecond);
 
 // Goal: within 20 microseconds; the art is read once, before timing.
 void BM_WorkerPollNoChange(benchmark::State& state) {
