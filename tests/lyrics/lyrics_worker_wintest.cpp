@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,9 +61,13 @@ LyricsRequest request_for(const std::string& title) {
 
 TEST_F(LyricsLoopback, CachesASyncedAnswerThenAnswersFromTheCache) {
     LyricsWorkerHandle worker = start_lyrics_worker(config());
+    const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(worker.requests.send(request_for("Synced Song")));
     const auto result = worker.results.recv_for(20s);
     ASSERT_TRUE(result);
+    // A note, not a limit: how long a loopback lookup takes here.
+    std::printf("loopback lookup: %.1f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
     EXPECT_EQ(result->key, request_for("Synced Song").key);
     ASSERT_EQ(result->state.kind, LyricsKind::Synced);
     ASSERT_EQ(result->state.lines.size(), 3u);
