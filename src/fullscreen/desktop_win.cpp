@@ -99,6 +99,7 @@ private:
         WindowInfo w;
         w.handle = reinterpret_cast<uintptr_t>(h);
         w.is_notch = h == notch_;
+        w.is_desktop = h == GetDesktopWindow();
         w.visible = IsWindowVisible(h) != FALSE;
         w.minimised = IsIconic(h) != FALSE;
         w.maximised = IsZoomed(h) != FALSE;

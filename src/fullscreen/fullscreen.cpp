@@ -21,7 +21,9 @@ bool is_shell_class(std::string_view c) {
 bool is_desktop_class(std::string_view c) { return c == "Progman" || c == "WorkerW"; }
 
 bool is_fullscreen(const WindowInfo& w, std::string_view class_name, const RectI& m) {
-    if (w.is_notch || !w.visible || w.minimised || is_shell_class(class_name) || w.cloaked) {
+    // With nothing active the system may name the desktop window itself as
+    // the foreground; it always fills its monitor and is no fullscreen app.
+    if (w.is_notch || w.is_desktop || !w.visible || w.minimised || is_shell_class(class_name) || w.cloaked) {
         return false;
     }
     if (w.maximised && w.caption_or_frame) return false;
@@ -69,13 +71,17 @@ bool shows_content(std::span<const uint32_t> pixels) {
     }
     const size_t dominant = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
     const int dr = int(dominant >> 8), dg = int((dominant >> 4) & 0xF), db = int(dominant & 0xF);
+    // Quantised channels are multiples of 16, so a summed difference below 49
+    // is at most three steps: only the colours that near are counted.
     uint64_t close = 0;
-    for (size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] == 0) continue;
-        // Quantised channels are multiples of 16.
-        const int d = 16 * (std::abs(int(i >> 8) - dr) + std::abs(int((i >> 4) & 0xF) - dg) +
-                            std::abs(int(i & 0xF) - db));
-        if (d < 49) close += counts[i];
+    for (int r = std::max(0, dr - 3); r <= std::min(15, dr + 3); ++r) {
+        const int left_g = 3 - std::abs(r - dr);
+        for (int g = std::max(0, dg - left_g); g <= std::min(15, dg + left_g); ++g) {
+            const int left_b = left_g - std::abs(g - dg);
+            for (int b = std::max(0, db - left_b); b <= std::min(15, db + left_b); ++b) {
+                close += counts[size_t((r << 8) | (g << 4) | b)];
+            }
+        }
     }
     return close * 100 < uint64_t(pixels.size()) * 97;
 }

@@ -18,6 +18,7 @@ namespace halvane::fullscreen {
 struct WindowInfo {
     uintptr_t handle = 0;
     bool is_notch = false;
+    bool is_desktop = false;  // the desktop window itself (GetDesktopWindow)
     bool visible = true;
     bool minimised = false;
     bool maximised = false;

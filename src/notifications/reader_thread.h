@@ -40,4 +40,9 @@ namespace halvane::notify {
 // naming a regular file of 1 to max_bytes bytes.
 std::optional<std::vector<uint8_t>> read_local_file(const std::string& path, uint64_t max_bytes);
 
+class ReaderHost;
+// Windows only: the reader's platform over a database folder (its change
+// watch, the shell, logo files).
+std::unique_ptr<ReaderHost> make_win_reader_host(const std::wstring& folder);
+
 }  // namespace halvane::notify

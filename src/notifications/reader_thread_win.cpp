@@ -190,6 +190,10 @@ std::optional<std::vector<uint8_t>> read_local_file(const std::string& path, uin
     return bytes;
 }
 
+std::unique_ptr<ReaderHost> make_win_reader_host(const std::wstring& folder) {
+    return std::make_unique<WinReaderHost>(folder);
+}
+
 std::optional<ReaderHandle> start_notification_reader() {
     auto [tx, rx] = make_channel<Banner>();
     auto stop = std::make_shared<std::atomic<bool>>(false);

@@ -44,6 +44,7 @@ TEST(Fullscreen, Classification) {
         {"larger than the monitor", window({-8, -8, 1928, 1088}), "Chrome", true},
         {"another monitor", window({1920, 0, 3840, 1080}), "Chrome", false},
         {"the notch", with([](WindowInfo& w) { w.is_notch = true; }), "", false},
+        {"the desktop window", with([](WindowInfo& w) { w.is_desktop = true; }), "#32769", false},
         {"invisible", with([](WindowInfo& w) { w.visible = false; }), "Chrome", false},
         {"minimised", with([](WindowInfo& w) { w.minimised = true; }), "Chrome", false},
         {"cloaked", with([](WindowInfo& w) { w.cloaked = true; }), "Chrome", false},
