@@ -1,5 +1,6 @@
 #include "app/screenshots_feature.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/data_folder.h"
@@ -169,6 +170,19 @@ void ScreenshotsFeature::on_saved() {
     } else if (*status == screenshots::SaveStatus::Failed) {
         system_->warning_box(translate("Could not save screenshot"));
     }
+}
+
+std::optional<std::vector<screenshots::ScreenshotItem>> ScreenshotsFeature::items_for_drag(
+    const std::vector<std::string>& paths) const {
+    std::vector<screenshots::ScreenshotItem> out;
+    for (const std::string& p : paths) {
+        const auto it = std::find_if(gallery_.items.begin(), gallery_.items.end(),
+                                     [&p](const auto& item) { return item.path == p; });
+        if (it == gallery_.items.end()) return std::nullopt;
+        out.push_back(*it);
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
 }
 
 void ScreenshotsFeature::show_options() {

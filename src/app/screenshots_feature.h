@@ -96,6 +96,10 @@ public:
     std::optional<Receiver<screenshots::SaveStatus>> capture_result;
     // WM_APP_SCREENSHOT_SAVED.
     void on_saved();
+    // The strip's items for a drag-out of these paths; nullopt when one of
+    // them is no longer in the strip.
+    std::optional<std::vector<screenshots::ScreenshotItem>> items_for_drag(
+        const std::vector<std::string>& paths) const;
     // The drag-out of screenshots ended.
     void on_drag_out_finished() { gallery_.on_drag_out_finished(window_); }
     // The tray's "Screenshot settings…": Screenshots current, the panel open,

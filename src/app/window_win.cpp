@@ -16,8 +16,10 @@
 #include "base/text.h"
 #include "fullscreen/desktop_win.h"
 #include "render/silhouette.h"
+#include "screenshots/drag_out_win.h"
 #include "shelf/shelf_shell.h"
 #include "templates/text_metrics_win.h"
+#include "text/translate.h"
 
 namespace halvane {
 
@@ -463,6 +465,11 @@ void run_drag_out(HWND hwnd) {
     w->drop_target->set_state(DropAccept::Disabled);
     DragAcceptFiles(hwnd, FALSE);
 
+    if (request.kind == DragOutRequest::Kind::Screenshots) {
+        const auto items = w->app->screenshots().items_for_drag(request.paths);
+        if (!items || !screenshots::run_screenshot_drag(hwnd, *items))
+            w->host->warning_box(translate("A selected file is unavailable for dragging."));
+    }
     if (request.kind == DragOutRequest::Kind::ShelfFiles) {
         if (shelf::DragData data = shelf::build_drag_data(request.paths)) {
             DWORD effect = 0;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/premultiplied_image.h"
 #include "render/canvas.h"
 #include "render/cover_art.h"
 #include "render/coverage_mask.h"
@@ -94,6 +95,8 @@ public:
     void draw_cover_art(float x, float y, float size, float radius, float opacity) override;
     void draw_argb_image(std::span<const uint32_t> pixels, uint32_t width, uint32_t height,
                          const RectF& box, float opacity) override;
+    void draw_premultiplied(const PremultipliedImage& image, const RectF& dest, float radius,
+                            float opacity) override;
     void draw_text(FontSlot font, std::string_view utf8, Colour c, const RectF& box,
                    TextAlign align, TextMode mode) override;
     void draw_icon(int icon, int variant, float x, float y, Colour c) override;
@@ -128,6 +131,7 @@ private:
     HFONT__* font_of(FontSlot slot) const;
 
     PixelBuffer buffer_{};
+    PremultipliedImageCache premultiplied_;
     float scale_ = 1;
     // Members end in reverse order: the image attributes, texture brush,
     // cover art, banner icon, path, pen, brush, graphics and bitmap, then

@@ -288,6 +288,15 @@ void GdiCanvas::draw_cover_art(float x, float y, float size, float radius, float
     gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
 }
 
+void GdiCanvas::draw_premultiplied(const PremultipliedImage& image, const RectF& dest,
+                                   float radius, float opacity) {
+    if (!(opacity > 0)) return;
+    // Earlier drawing reaches the buffer before the image is blended in.
+    gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
+    GdiFlush();
+    draw_premultiplied_image(buffer_, premultiplied_, image, dest, radius, opacity, scale_);
+}
+
 // --- shapes -------------------------------------------------------------------
 
 void GdiCanvas::build_path(const PathDesc& d) { replay(path_.get(), d); }
