@@ -45,6 +45,21 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     // The self-test drives the playing flag itself.
     if (!state_.smoke_mode) media_.start(config.media_broker);
     if (state_.settings.notifications) notifications_.start();
+    connect_features();
+}
+
+void NotchApp::connect_features() {
+    TrayHooks& tray = tray_.hooks;
+    tray.fullscreen_hidden = [this] { return state_.hidden_by_fullscreen; };
+    tray.check_fullscreen = [this] { fullscreen_.check_fullscreen(clock_.now(), false); };
+    tray.show_screenshot_options = [this] { screenshots_.show_options(); };
+    tray.capture_blocked = [this] {
+        return templates_.holds_pointer() || screenshots_.holds_pointer();
+    };
+    SettingsHooks& settings = settings_page_.hooks;
+    settings.timer_lengths_changed = [this] { planner_.take_timer_lengths(state_.settings); };
+    settings.notifications_switched = [this](bool on) { notifications_.apply_setting(on); };
+    settings.notification_reader_running = [this] { return !notifications_.unavailable(); };
 }
 
 NotchApp::~NotchApp() = default;

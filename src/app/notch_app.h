@@ -191,6 +191,8 @@ private:
     void update_hover(PointF dip);
     void end_tab_drag(bool release_capture);
     void check_auto_close(double now);
+    // Fills the tray's and the Settings page's entries into other features.
+    void connect_features();
     static std::array<bool, notch::kKnobCount> knob_states(const Settings& settings);
 
     Host& host_;
