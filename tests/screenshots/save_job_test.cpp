@@ -292,6 +292,8 @@ TEST(SaveJobPosix, AFolderPathNamingAFileFailsWithoutLeavingATemporaryFile) {
 }
 
 TEST(SaveRunner, WaitingCollectsEveryRunningSave) {
+    // Each save goes to a folder of its own: saves started in the same
+    // millisecond would share their temporary name in one folder.
     TempFolder tmp;
     auto fs = system_save_file_system();
     std::atomic<int> posts{0};
@@ -301,18 +303,19 @@ TEST(SaveRunner, WaitingCollectsEveryRunningSave) {
         for (int i = 0; i < 3; ++i) {
             auto [tx, rx] = make_channel<SaveStatus>();
             results.push_back(std::move(rx));
-            EXPECT_TRUE(runner.start(SaveJob{pixels(64, 64), 64, 64, tmp.path().string(),
-                                             std::move(tx), 1}));
+            const std::string folder = (tmp.path() / std::to_string(i)).string();
+            EXPECT_TRUE(runner.start(SaveJob{pixels(64, 64), 64, 64, folder, std::move(tx), 1}));
         }
         runner.wait();
         EXPECT_FALSE(runner.running());
     }
     EXPECT_EQ(posts.load(), 3);
     for (auto& rx : results) EXPECT_EQ(rx.try_recv(), SaveStatus::Saved);
-    size_t pngs = 0;
-    for (const auto& name : names_in(tmp.path())) pngs += name.ends_with(".png");
-    EXPECT_EQ(pngs, 3u);
-    EXPECT_EQ(names_in(tmp.path()).size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const auto names = names_in(tmp.path() / std::to_string(i));
+        ASSERT_EQ(names.size(), 1u) << "folder " << i;
+        EXPECT_TRUE(names[0].ends_with(".png")) << names[0];
+    }
 }
 
 }  // namespace
