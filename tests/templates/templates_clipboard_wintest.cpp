@@ -132,6 +132,15 @@ TEST(TemplatesClipboardWin, EditorCopyAndPasteAgainstAnotherWindow) {
     {
         Notch notch(data);
         ASSERT_TRUE(notch.window->app->input_gated());
+
+        // The search box's paste reads the text another window copied.
+        put_text(notch.other, L"  reply\r\n");
+        notch.ctrl_key('F');
+        ASSERT_TRUE(notch.page().search_focused);
+        notch.ctrl_key('V');
+        ASSERT_TRUE(pump_until([&] { return notch.page().store.query == "reply"; }))
+            << notch.page().store.query;
+
         notch.click(400, 60);  // Add template
         ASSERT_TRUE(notch.page().editor);
         notch.type(L"Reply");
@@ -158,16 +167,6 @@ TEST(TemplatesClipboardWin, EditorCopyAndPasteAgainstAnotherWindow) {
         ASSERT_TRUE(pump_until([&] { return text.text == "From \xF0\x9F\x98\x80\nelsewhere"; }))
             << text.text;
 
-        // The search box's paste reads the same clipboard.
-        SendMessageW(notch.hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
-        SendMessageW(notch.hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
-        ASSERT_FALSE(notch.page().editor);
-        put_text(notch.other, L"  reply\r\n");
-        notch.ctrl_key('F');
-        ASSERT_TRUE(notch.page().search_focused);
-        notch.ctrl_key('V');
-        ASSERT_TRUE(pump_until([&] { return notch.page().store.query == "reply"; }))
-            << notch.page().store.query;
     }
     std::filesystem::remove_all(appdata);
 }
