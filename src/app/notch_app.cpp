@@ -35,6 +35,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     shelf_.load(data_);
     planner_.load(data_);
     clipboard_.start();
+    templates_.connect(templates_.clipboard_connections(clipboard_));
     screenshots_.load(data_);
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
@@ -187,7 +188,18 @@ void NotchApp::on_display_change() {
     request_placement();
 }
 
-void NotchApp::on_clipboard_message(bool job_done) { clipboard_.on_message(job_done); }
+void NotchApp::on_clipboard_message(bool job_done) {
+    clipboard_.on_message(job_done);
+    if (job_done) templates_.on_template_copy_state(templates::CopyState(clipboard_.take_template_copy_state()));
+}
+
+void NotchApp::on_template_clipboard_message(bool search_paste) {
+    if (search_paste) {
+        templates_.on_search_paste_message();
+    } else {
+        templates_.on_editor_clipboard_message();
+    }
+}
 
 // --- drops -----------------------------------------------------------------------
 

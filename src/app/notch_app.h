@@ -96,6 +96,8 @@ public:
     void on_drop_files_message(const std::vector<std::string>& paths);
     // WM_CLIPBOARDUPDATE (false) and WM_APP_CLIPBOARD_DONE (true).
     void on_clipboard_message(bool job_done);
+    // WM_APP_TEMPLATE_CLIPBOARD_DONE (false) and WM_APP_TEMPLATE_SEARCH_PASTE (true).
+    void on_template_clipboard_message(bool search_paste);
 
     // The drop target's synchronous messages; true means refuse.
     bool on_drag_enter();

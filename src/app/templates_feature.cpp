@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "app/clipboard_feature.h"
 #include "app/data_folder.h"
+#include "app/messages.h"
 #include "app/notch_app.h"
 #include <algorithm>
 #include <vector>
@@ -24,10 +26,76 @@ templates::TemplateFileAccess files_of(const DataFolder* data) {
 
 }  // namespace
 
+// --- the clipboard jobs ---------------------------------------------------------------
+
+bool TemplateClipboardRunner::start(clipboard::ClipboardSystem& system, clipboard::ClipboardJob job) {
+    if (wanted_) wanted_->store(false);
+    wanted_.reset();
+    link_.reset();
+    if (!formats_) formats_ = system.register_formats();
+    clipboard::ClipboardJobStart start;
+    start.job = std::move(job);
+    start.formats = *formats_;
+    start.wanted = std::make_shared<std::atomic<bool>>(true);
+    start.link = std::make_shared<clipboard::ClipboardJobLink>();
+    start.done_message = done_message_;
+    auto wanted = start.wanted;
+    auto link = start.link;
+    // The link is kept before the start: a worker may finish (and a test's
+    // system report) before start_job returns.
+    wanted_ = wanted;
+    link_ = link;
+    if (!system.start_job(std::move(start))) {
+        if (link_ == link) {
+            wanted_.reset();
+            link_.reset();
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<clipboard::ClipboardJobResult> TemplateClipboardRunner::take() {
+    if (!link_) return std::nullopt;
+    clipboard::ClipboardJobResult result;
+    switch (link_->take(result)) {
+    case clipboard::ClipboardJobLink::Poll::Waiting:
+        return std::nullopt;
+    case clipboard::ClipboardJobLink::Poll::Result:
+        break;
+    case clipboard::ClipboardJobLink::Poll::ClosedEmpty:
+        result = {};
+        break;
+    }
+    wanted_.reset();
+    link_.reset();
+    return result;
+}
+
 // --- the page's view of the window ------------------------------------------------------
 
 TemplatesFeature::Window::Window(TemplatesFeature& feature, const DataFolder* data)
     : feature_(feature), files_(files_of(data)) {}
+
+TemplatesFeature::Connections TemplatesFeature::clipboard_connections(ClipboardFeature& clipboard) {
+    Connections c;
+    c.copy_template = [&clipboard](std::shared_ptr<const std::string> text) {
+        clipboard.request_template_copy(text ? *text : std::string());
+    };
+    c.start_editor_clipboard = [this, &clipboard](templates::TemplateClipboardJob job) {
+        if (job.kind == templates::TemplateClipboardJob::Kind::Read)
+            return editor_jobs_.start(clipboard.host().system(), clipboard::TextReadJob{});
+        clipboard::WriteJob write;
+        write.kind = clipboard::WriteJob::Kind::Text;
+        write.format = clipboard::kFormatUnicodeText;
+        write.text = std::make_shared<const std::string>(std::move(job.text));
+        return editor_jobs_.start(clipboard.host().system(), std::move(write));
+    };
+    c.start_search_paste = [this, &clipboard] {
+        return paste_jobs_.start(clipboard.host().system(), clipboard::TextReadJob{});
+    };
+    return c;
+}
 
 templates::TextMetrics& TemplatesFeature::Window::metrics() {
     templates::TextMetrics* m = feature_.host_.text_metrics();
@@ -62,7 +130,12 @@ bool TemplatesFeature::Window::start_search_paste() {
 
 TemplatesFeature::TemplatesFeature(NotchApp& app, Host& host, templates::TemplatesPage& page,
                                    const DataFolder* data)
-    : app_(app), host_(host), page_(page), window_(*this, data) {}
+    : app_(app),
+      host_(host),
+      page_(page),
+      window_(*this, data),
+      editor_jobs_(WM_APP_TEMPLATE_CLIPBOARD_DONE),
+      paste_jobs_(WM_APP_TEMPLATE_SEARCH_PASTE) {}
 
 bool TemplatesFeature::visible() const {
     const AppState& s = app_.state();
@@ -168,6 +241,21 @@ void TemplatesFeature::on_editor_clipboard_done(const templates::TemplateClipboa
 
 void TemplatesFeature::on_search_paste_done(std::optional<std::string> text) {
     repaint_if(page_.on_search_paste_done(std::move(text)));
+}
+
+void TemplatesFeature::on_editor_clipboard_message() {
+    auto result = editor_jobs_.take();
+    if (!result) return;
+    templates::TemplateClipboardResult out;
+    out.write_ok = result->kind == clipboard::ClipboardJobResult::Kind::Written && result->write_ok;
+    if (result->kind == clipboard::ClipboardJobResult::Kind::Text) out.text = std::move(result->text);
+    on_editor_clipboard_done(out);
+}
+
+void TemplatesFeature::on_search_paste_message() {
+    auto result = paste_jobs_.take();
+    if (!result) return;
+    on_search_paste_done(std::move(result->text));
 }
 
 void TemplatesFeature::on_template_copy_state(templates::CopyState state) {

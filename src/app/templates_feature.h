@@ -15,14 +15,37 @@
 #include <string>
 
 #include "app/host.h"
+#include "clipboard/clipboard_history.h"
 #include "base/geometry.h"
 #include "render/panel.h"
 #include "templates/templates_page.h"
 
 namespace halvane {
 
+class ClipboardFeature;
 class DataFolder;
 class NotchApp;
+
+// One kind of clipboard job of the Templates page (the editor's, or the
+// search box's paste), run by the clipboard's workers. The worker hands its
+// result to a link kept here and only posts the done message, so nothing is
+// lost or leaked when the window is gone. A newer job cancels the older one.
+class TemplateClipboardRunner {
+public:
+    explicit TemplateClipboardRunner(uint32_t done_message) : done_message_(done_message) {}
+
+    bool start(clipboard::ClipboardSystem& system, clipboard::ClipboardJob job);
+    // On the done message: the current job's result, a failed result when
+    // its worker ended without one, nothing while it runs or when no job is
+    // under way (the message of a cancelled job).
+    std::optional<clipboard::ClipboardJobResult> take();
+
+private:
+    uint32_t done_message_;
+    std::optional<clipboard::ClipboardFormats> formats_;
+    std::shared_ptr<std::atomic<bool>> wanted_;
+    std::shared_ptr<clipboard::ClipboardJobLink> link_;
+};
 
 class TemplatesFeature {
 public:
@@ -42,6 +65,9 @@ public:
     TemplatesFeature& operator=(const TemplatesFeature&) = delete;
 
     void connect(Connections connections) { connections_ = std::move(connections); }
+    // The connections over the clipboard history's writer and the
+    // clipboard's workers.
+    Connections clipboard_connections(ClipboardFeature& clipboard);
     templates::TemplatesHost& host() { return window_; }
 
     // The page is current in the open panel (keys go to it first).
@@ -81,6 +107,10 @@ public:
     void on_editor_clipboard_done(const templates::TemplateClipboardResult& result);
     void on_search_paste_done(std::optional<std::string> text);
     void on_template_copy_state(templates::CopyState state);
+    // WM_APP_TEMPLATE_CLIPBOARD_DONE and WM_APP_TEMPLATE_SEARCH_PASTE: the
+    // finished job's result goes to the page.
+    void on_editor_clipboard_message();
+    void on_search_paste_message();
 
     // Loads the store when the page is about to be drawn, and gives the
     // frame's painter.
@@ -121,6 +151,8 @@ private:
     Window window_;
     Connections connections_;
     Painter painter_;
+    TemplateClipboardRunner editor_jobs_;
+    TemplateClipboardRunner paste_jobs_;
 };
 
 }  // namespace halvane

@@ -227,6 +227,12 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_APP_CLIPBOARD_DONE:
             app.on_clipboard_message(true);
             return 0;
+        case WM_APP_TEMPLATE_CLIPBOARD_DONE:
+            app.on_template_clipboard_message(false);
+            return 0;
+        case WM_APP_TEMPLATE_SEARCH_PASTE:
+            app.on_template_clipboard_message(true);
+            return 0;
         case WM_APP_SCREENSHOTS_SCANNED:
             app.on_screenshots_scanned();
             return 0;

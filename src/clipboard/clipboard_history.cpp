@@ -158,6 +158,7 @@ bool ClipboardHistory::on_job_done(ClipboardSystem& system) {
             changed = true;
             break;
         case ClipboardJobResult::Kind::Nothing:
+        case ClipboardJobResult::Kind::Text:
             break;
         }
     }

@@ -44,13 +44,19 @@ struct WriteJob {
     bool from_templates = false;
 };
 
-using ClipboardJob = std::variant<CaptureJob, WriteJob>;
+// Reading the clipboard's text for another part of the program (the
+// Templates page's editor and search box): the same bounded text read as a
+// capture, without the history's marker and permission checks.
+struct TextReadJob {};
+
+using ClipboardJob = std::variant<CaptureJob, WriteJob, TextReadJob>;
 
 struct ClipboardJobResult {
-    enum class Kind : uint8_t { Nothing, Entry, ImageSkipped, Written };
+    enum class Kind : uint8_t { Nothing, Entry, ImageSkipped, Written, Text };
     Kind kind = Kind::Nothing;
     std::optional<ClipboardContent> content;  // Kind::Entry
     bool write_ok = false;                     // Kind::Written
+    std::optional<std::string> text;           // Kind::Text: UTF-8, nothing when none was read
 };
 
 // The one-result channel of a job. The worker delivers at most one result
@@ -76,6 +82,8 @@ struct ClipboardJobStart {
     bool images_on = false;
     std::shared_ptr<std::atomic<bool>> wanted;
     std::shared_ptr<ClipboardJobLink> link;
+    // The message posted when the job has ended; 0 for the system's own.
+    uint32_t done_message = 0;
 };
 
 // The system side of the history, called on the UI thread.

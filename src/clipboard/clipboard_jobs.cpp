@@ -181,9 +181,27 @@ bool run_write_job(ClipboardAccess& clipboard, const WriteJob& job, const Clipbo
     return ok;
 }
 
+std::optional<std::string> run_text_read_job(ClipboardAccess& clipboard, const std::atomic<bool>& wanted) {
+    if (!open_with_retries(clipboard, false, wanted, std::nullopt)) return std::nullopt;
+    std::optional<std::string> text;
+    if (wanted.load() && clipboard.has_format(kFormatUnicodeText)) {
+        if (auto block = clipboard.read(kFormatUnicodeText, 1, kMaxTextBytes)) {
+            if (auto content = make_text_content(*block); content && content->text) text = *content->text;
+        }
+    }
+    clipboard.close();
+    return text;
+}
+
 ClipboardJobResult run_clipboard_job(ClipboardAccess& clipboard, const ClipboardJobStart& start) {
     if (const auto* capture = std::get_if<CaptureJob>(&start.job))
         return run_capture_job(clipboard, capture->sequence, start.formats, start.images_on, *start.wanted);
+    if (std::holds_alternative<TextReadJob>(start.job)) {
+        ClipboardJobResult result;
+        result.kind = ClipboardJobResult::Kind::Text;
+        result.text = run_text_read_job(clipboard, *start.wanted);
+        return result;
+    }
     ClipboardJobResult result;
     result.kind = ClipboardJobResult::Kind::Written;
     result.write_ok = run_write_job(clipboard, std::get<WriteJob>(start.job), start.formats, *start.wanted);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ ClipboardJobResult run_capture_job(ClipboardAccess& clipboard, uint32_t sequence
 
 bool run_write_job(ClipboardAccess& clipboard, const WriteJob& job, const ClipboardFormats& formats,
                    const std::atomic<bool>& wanted);
+
+// The clipboard's CF_UNICODETEXT as UTF-8, read within the capture's text
+// bounds; nothing when the clipboard cannot be opened or holds no such text.
+std::optional<std::string> run_text_read_job(ClipboardAccess& clipboard, const std::atomic<bool>& wanted);
 
 // Runs whichever job `start` holds.
 ClipboardJobResult run_clipboard_job(ClipboardAccess& clipboard, const ClipboardJobStart& start);

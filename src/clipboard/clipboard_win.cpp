@@ -141,7 +141,8 @@ public:
     }
 
     bool start_job(ClipboardJobStart start) override {
-        auto* w = new (std::nothrow) WorkerStart{window_, done_message_, std::move(start)};
+        const UINT message = start.done_message != 0 ? start.done_message : done_message_;
+        auto* w = new (std::nothrow) WorkerStart{window_, message, std::move(start)};
         if (w == nullptr) return false;
         // A detached thread with the default stack size.
         HANDLE thread = CreateThread(nullptr, 0, worker_main, w, 0, nullptr);

@@ -213,8 +213,10 @@ TEST_F(ClipboardFeatureTest, TemplatesWritesAndRepaintOnlyOnTheirPages) {
     EXPECT_EQ(history().template_copy_state(), clipboard::TemplateCopyState::Nothing);
     deliver_done();
     EXPECT_EQ(clip.text(), u"template text");
+    // The outcome is handed on to the Templates page.
+    EXPECT_EQ(app->state().templates.copy_state, templates::CopyState::Succeeded);
     EXPECT_EQ(app->clipboard().take_template_copy_state(),
-              clipboard::TemplateCopyState::Succeeded);
+              clipboard::TemplateCopyState::Nothing);
     EXPECT_EQ(history().status(), ClipboardStatus::None);
 
     // On another page a captured entry does not repaint the panel.

@@ -355,6 +355,43 @@ TEST(ClipboardJobs, RunDispatchesOnTheJobKind) {
     EXPECT_TRUE(r.write_ok);
 }
 
+TEST(ClipboardJobs, TextReadForAnotherPartOfTheProgram) {
+    std::u16string big(kMaxTextBytes / 2, u'a');
+    big.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> formats;
+        int open_failures;
+        bool wanted;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"text", {{kFormatUnicodeText, utf16_block(u"a\r\nb\xD83D\xDE00")}}, 0, true,
+         "a\r\nb\xF0\x9F\x98\x80"},
+        // A marked copy (the program's own) is text like any other here.
+        {"marked", {{kFormats.exclusion, {1}}, {kFormatUnicodeText, utf16_block(u"m")}}, 0, true, "m"},
+        {"held for a while", {{kFormatUnicodeText, utf16_block(u"h")}}, kOpenAttempts - 1, true, "h"},
+        {"held throughout", {{kFormatUnicodeText, utf16_block(u"h")}}, kOpenAttempts, true, std::nullopt},
+        {"over the bound", {{kFormatUnicodeText, utf16_block(big)}}, 0, true, std::nullopt},
+        {"no text", {{kFormatDib, {1, 2, 3}}}, 0, true, std::nullopt},
+        {"unwanted", {{kFormatUnicodeText, utf16_block(u"x")}}, 0, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        FakeClipboard clip;
+        clip.formats = c.formats;
+        clip.open_failures = c.open_failures;
+        ClipboardJobStart start;
+        start.job = TextReadJob{};
+        start.formats = kFormats;
+        start.wanted = std::make_shared<std::atomic<bool>>(c.wanted);
+        const auto r = run_clipboard_job(clip, start);
+        EXPECT_EQ(r.kind, Kind::Text) << c.what;
+        EXPECT_EQ(r.text, c.expected) << c.what;
+        EXPECT_EQ(clip.opened, 0) << c.what;
+        EXPECT_EQ(std::count(clip.log.begin(), clip.log.end(), "open window"), 0) << c.what;
+    }
+}
+
 TEST(ClipboardJobs, WorkerHandsOverOneResultThenPosts) {
     FakeClipboard clip;
     clip.put(kFormatUnicodeText, utf16_block(u"x"));
