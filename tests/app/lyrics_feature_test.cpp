@@ -273,6 +273,18 @@ TEST(LyricsThroughNotchApp, TrackRequestResultButtonSeekAndCollapsedWidth) {
     EXPECT_EQ(app.lyrics().line_width(), 620);
     EXPECT_NEAR(s.anim.lyrics_width.value, 620, 1);
     EXPECT_NEAR(s.anim.lyrics_shown.value, 1, 0.01);
+
+    // The tray's "Online lyrics" stops the worker, and starts a new one that
+    // asks for the current track.
+    const auto flag = worker.online;
+    app.tray().run_command(tray::kCmdOnlineLyrics);
+    EXPECT_FALSE(s.tabs.online_lyrics);
+    EXPECT_FALSE(flag->load());
+    EXPECT_FALSE(s.lyrics.worker);
+    app.tray().run_command(tray::kCmdOnlineLyrics);
+    EXPECT_TRUE(s.tabs.online_lyrics);
+    ASSERT_TRUE(s.lyrics.worker);
+    EXPECT_EQ(worker.requests.try_recv()->key, lyrics_key("Song", "Someone"));
 }
 
 }  // namespace
