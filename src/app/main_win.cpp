@@ -46,6 +46,7 @@ AppConfig load_config(HWND hwnd, bool smoke) {
     if (c.dpi_scale <= 0) c.dpi_scale = 1.0;
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
     if (!smoke) c.media_broker = media::make_media_broker();
+    c.lyrics_services = program_lyrics_services();
     return c;
 }
 

@@ -39,9 +39,14 @@ void MediaFeature::apply_updates() {
     }
 }
 
+void MediaFeature::request_lyrics_if_needed() {
+    app_.lyrics().on_media_update(
+        LyricsTrackInfo{media_.title, media_.artist, media_.album, media_.duration});
+}
+
 int MediaFeature::advance_playback(double dt) {
     media::advance_playback(media_, dt);
-    return -1;
+    return app_.lyrics().current_line(media_.shown_position);
 }
 
 void MediaFeature::after_step() {
@@ -56,7 +61,8 @@ void MediaFeature::after_step() {
 media::NowPlayingView MediaFeature::view() const {
     const AppState& s = app_.state();
     media::NowPlayingView v;
-    v.online_lyrics = s.tabs.online_lyrics;
+    // The lyrics button is drawn and hit-tested by the lyrics feature.
+    v.online_lyrics = false;
     v.lyrics_expand = float(s.anim.lyrics_expand.value);
     if (s.current_tab == Tab::NowPlaying) {
         v.hovered = s.hover_element;
@@ -66,7 +72,14 @@ media::NowPlayingView MediaFeature::view() const {
 }
 
 std::optional<int> MediaFeature::hit(PointF dip) const {
-    return media::hit_now_playing(media_, view(), app_.to_page(dip));
+    const PointF page = app_.to_page(dip);
+    // The transport buttons first, then the lyrics button, then the rest of
+    // the page, then the lyrics view.
+    const auto id = media::hit_now_playing(media_, view(), page);
+    if (id && *id <= media::kIdNext) return id;
+    if (auto button = app_.lyrics().hit_button(page)) return button;
+    if (id) return id;
+    return app_.lyrics().hit_view(page);
 }
 
 void MediaFeature::on_move(PointF dip, bool in_content) {
@@ -81,6 +94,17 @@ void MediaFeature::on_press(PointF dip) {
 void MediaFeature::on_click(PointF dip) {
     const auto id = hit(dip);
     if (!id) return;
+    if (*id == kLyricsMessageId || *id == kLyricsButtonId || *id >= kLyricLineIdBase) {
+        const LyricsFeature::Click lc = app_.lyrics().on_click(*id);
+        media_.lyrics_expanded = app_.lyrics().model().expanded;
+        if (lc.seek_seconds) {
+            media::send_media_command(broker_,
+                                      media::MediaCommand{media::MediaCommand::Kind::SeekTo, *lc.seek_seconds});
+            media_.shown_position = double(*lc.seek_seconds);
+            host_.invalidate();
+        }
+        return;
+    }
     const media::NowPlayingClick click =
         media::click_now_playing(media_, app_.to_page(dip).x, *id);
     if (click.command) media::send_media_command(broker_, *click.command);
@@ -89,8 +113,15 @@ void MediaFeature::on_click(PointF dip) {
 
 render::PagePainter MediaFeature::page_painter() {
     page_paint_.media = &media_;
+    page_paint_.lyrics = &app_.lyrics();
     page_paint_.view = view();
     return render::PagePainter::of(page_paint_);
+}
+
+void MediaFeature::PagePaint::operator()(render::PaintContext& ctx, float opacity, float dx) const {
+    media::paint_now_playing(ctx, *media, view, opacity, dx);
+    if (view.lyrics_expand > 0.001f) lyrics->paint_view(ctx, opacity, dx, view.hovered);
+    lyrics->paint_button(ctx, opacity, dx, view.hovered, view.pressed);
 }
 
 render::FrameStep MediaFeature::collapsed_painter() {

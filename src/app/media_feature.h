@@ -20,6 +20,7 @@
 namespace halvane {
 
 class NotchApp;
+class LyricsFeature;
 
 class MediaFeature {
 public:
@@ -33,7 +34,7 @@ public:
 
     // The tick, before the springs: applies every update the worker left.
     void apply_updates();
-    // The animation step's playback clock; the current lyrics line (none yet).
+    // The animation step's playback clock; the current lyrics line.
     int advance_playback(double dt);
     // The tick, after the springs: keeps the page's progress moving.
     void after_step();
@@ -50,14 +51,13 @@ private:
     media::NowPlayingView view() const;
     std::optional<int> hit(PointF dip) const;
     // The lyrics lookup checks whether the track changed.
-    void request_lyrics_if_needed() {}
+    void request_lyrics_if_needed();
 
     struct PagePaint {
         const media::MediaState* media = nullptr;
+        LyricsFeature* lyrics = nullptr;
         media::NowPlayingView view;
-        void operator()(render::PaintContext& ctx, float opacity, float dx) const {
-            media::paint_now_playing(ctx, *media, view, opacity, dx);
-        }
+        void operator()(render::PaintContext& ctx, float opacity, float dx) const;
     };
     struct CollapsedPaint {
         const MediaFeature* feature = nullptr;

@@ -17,6 +17,10 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_),
       clipboard_(*this, host, state_.clipboard, config.clipboard, data_),
       templates_(*this, host, state_.templates, data_),
+      lyrics_(state_, host,
+              LyricsFeatureConfig{config.lyrics_services,
+                                  data_ ? data_->root() : std::nullopt,
+                                  config.start_lyrics_worker}),
       media_(*this, host, state_.media),
       screenshots_(*this, host, state_.screenshots, config.screenshots_system),
       notifications_(*this, host, config.start_notification_reader),
@@ -45,6 +49,10 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     state_.anim.knobs[notch::KnobAutostart] = notch::Spring{state_.autostart_enabled ? 1.0 : 0.0, 0};
     // The self-test drives the playing flag itself.
     if (!state_.smoke_mode) media_.start(config.media_broker);
+    tray_.hooks.set_online_lyrics = [this](bool on) {
+        if (lyrics_.set_online(on)) write_edition();
+    };
+    if (!state_.smoke_mode) lyrics_.start();
     if (state_.settings.notifications) notifications_.start();
     connect_features();
 }

@@ -21,6 +21,7 @@
 #include "app/planner_feature.h"
 #include "app/settings_feature.h"
 #include "app/media_feature.h"
+#include "app/lyrics_feature.h"
 #include "app/notifications_feature.h"
 #include "app/shelf_feature.h"
 #include "app/tray_feature.h"
@@ -57,6 +58,10 @@ struct AppConfig {
     std::shared_ptr<screenshots::ScreenshotsSystem> screenshots_system;
     // Starts the notification reader; empty for the platform's.
     ReaderStarter start_notification_reader;
+    // The lyrics services (the test build of the program points them at a
+    // loopback server) and the lyrics worker's start (empty: the real worker).
+    LyricsServices lyrics_services = default_lyrics_services();
+    LyricsWorkerStarter start_lyrics_worker;
 };
 
 class NotchApp {
@@ -176,6 +181,8 @@ public:
     PlannerFeature& planner() { return planner_; }
 
     TemplatesFeature& templates_feature() { return templates_; }
+    // Online lyrics: the worker, the lyrics view and the collapsed lyric line.
+    LyricsFeature& lyrics() { return lyrics_; }
 
 private:
     friend class SmokeTest;
@@ -207,6 +214,7 @@ private:
     SettingsFeature settings_page_;
     ClipboardFeature clipboard_;
     TemplatesFeature templates_;
+    LyricsFeature lyrics_;
     MediaFeature media_;
     ScreenshotsFeature screenshots_;
     NotificationsFeature notifications_;

@@ -38,6 +38,7 @@ void NotchApp::on_tick() {
     check_auto_close(now);
     // The workers' results.
     media_.apply_updates();
+    lyrics_.on_tick();
 
     // Animation.
     notch::AnimationInputs in;
@@ -53,7 +54,9 @@ void NotchApp::on_tick() {
     in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
     in.banner_active = notifications_.banner_active();
     in.minimal_active = state_.covering.minimal_active;
+    lyrics_.fill_animation_inputs(in);
     const notch::StepReport step = notch::animation_step(state_.anim, in, dt);
+    lyrics_.after_step(step);
     if (step.geometry_changed) request_placement();
     if (step.moved) host_.invalidate();
     planner_.after_animation(step, now);
@@ -132,6 +135,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
     painters.pages[tab_id(Tab::NowPlaying)] = media_.page_painter();
     painters.collapsed_media = media_.collapsed_painter();
+    painters.collapsed_lyric = lyrics_.collapsed_painter();
     screenshots_.set_visible(state_.panel_open && state_.current_tab == Tab::Screenshots);
     painters.pages[tab_id(Tab::Screenshots)] = screenshots_.page_painter();
     painters.banner = notifications_.painter();

@@ -24,6 +24,10 @@ struct LyricsServices {
 // The shipped services.
 LyricsServices default_lyrics_services();
 
+// The services the program links: the shipped ones in halvane.exe (beside
+// the system media broker), a loopback server's in the fake-broker test build.
+LyricsServices program_lyrics_services();
+
 inline constexpr std::string_view kLyricsUserAgent = "Halvane-Tirrel/0.2.8 (Windows notch)";
 // No lyrics body is larger; a longer one is treated as a transport failure.
 inline constexpr size_t kLyricsBodyCap = 4u << 20;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/app_state.h"
+#include "app/notch_app.h"
+#include "media/fake_broker.h"
 #include "render/recording_canvas.h"
 #include "support/fake_host.h"
 
@@ -176,6 +181,110 @@ TEST_F(LyricsFeatureTest, LyricsButtonWidensTheClosedNotchToTheCurrentLine) {
     const auto texts = canvas_.of_kind(render::OpKind::Text);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back().rect.w, 520);  // cut with an ellipsis at 620 - 2 x 50
+}
+
+// Reached the way a user reaches it: the media worker reports a track through
+// NotchApp's tick, a lookup goes out to the scripted lyrics side, its answer
+// is applied on a later tick, the lyrics button and a line are clicked on the
+// Now Playing page, and the closed notch widens to the current line.
+TEST(LyricsThroughNotchApp, TrackRequestResultButtonSeekAndCollapsedWidth) {
+    FakeWorker worker;
+    testing::FakeHost host;
+    ManualClock clock;
+    auto broker = std::make_shared<media::testing::FakeBroker>();
+    media::testing::FakeSession session;
+    session.aumid = "Spotify.exe";
+    session.title = "Song";
+    session.artist = "Someone";
+    session.album = "Album";
+    session.timeline = media::Timeline{0, 200 * 10'000'000LL, 0};
+    broker->sessions = {session};
+    AppConfig c;
+    c.media_broker = broker;
+    c.tabs.online_lyrics = true;
+    c.start_lyrics_worker = worker.starter();
+    clock.set(1000);
+    NotchApp app(host, clock, c);
+    host.app = &app;
+    app.request_placement();
+    auto& s = app.state();
+    ASSERT_TRUE(s.lyrics.worker) << "online lyrics on: the worker starts with the notch";
+
+    const auto tick = [&] {
+        clock.advance(1.0 / 60);
+        app.on_tick();
+        render::RecordingCanvas canvas;
+        app.paint(canvas);
+    };
+    std::optional<LyricsRequest> request;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request && std::chrono::steady_clock::now() < end) {
+        tick();
+        while (auto r = worker.requests.try_recv()) {
+            if (r->title == "Song") request = std::move(r);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(request) << "a media update with a title asks for its lyrics";
+    EXPECT_EQ(request->artist, "Someone");
+    EXPECT_EQ(request->album, "Album");
+    EXPECT_EQ(request->duration, 200);
+    EXPECT_EQ(s.lyrics.lyrics_state.kind, LyricsKind::Loading);
+
+    worker.results.send(LyricsResult{request->key, LyricsState::synced({{0, "Start"}, {1, std::string(300, 'w')}, {150, "Later"}})});
+    tick();
+    ASSERT_TRUE(s.lyrics.synced());
+
+    // Open the panel on Now Playing and click the lyrics button.
+    app.open_panel();
+    app.select_tab(Tab::NowPlaying);
+    for (int i = 0; i < 120; ++i) tick();
+    const PointF origin = app.to_page(PointF{0, 0});
+    const auto window = [&](PointF page) { return PointF{page.x - origin.x, page.y - origin.y}; };
+    app.on_left_down(window(PointF{40, 218}));
+    app.on_left_up(window(PointF{40, 218}));
+    EXPECT_TRUE(s.lyrics.expanded);
+    for (int i = 0; i < 120; ++i) tick();
+
+    // A click on the second line seeks there, on screen and in the session.
+    std::optional<PointF> line;
+    for (float y = 60; y < 400 && !line; y += 2) {
+        if (app.lyrics().hit_view(PointF{100, y}) == kLyricLineIdBase + 1) line = PointF{100, y};
+    }
+    ASSERT_TRUE(line);
+    app.on_left_down(window(*line));
+    app.on_left_up(window(*line));
+    EXPECT_EQ(s.media.shown_position, 1);
+    bool seeked = false;
+    for (int i = 0; i < 400 && !seeked; ++i) {
+        const auto log = broker->logged();
+        seeked = !log.empty() && log.back().command.kind == media::MediaCommand::Kind::SeekTo &&
+                 log.back().command.seconds == 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(seeked);
+
+    // Closed, the notch grows to the current line, the long one.
+    broker->edit([](media::testing::FakeBroker& b) {
+        b.sessions[0].timeline = media::Timeline{5 * 10'000'000LL, 200 * 10'000'000LL, 0};
+    });
+    app.close_panel();
+    for (int i = 0; i < 240; ++i) tick();
+    EXPECT_EQ(app.lyrics().line_width(), 620);
+    EXPECT_NEAR(s.anim.lyrics_width.value, 620, 1);
+    EXPECT_NEAR(s.anim.lyrics_shown.value, 1, 0.01);
+
+    // The tray's "Online lyrics" stops the worker, and starts a new one that
+    // asks for the current track.
+    const auto flag = worker.online;
+    app.tray().run_command(tray::kCmdOnlineLyrics);
+    EXPECT_FALSE(s.tabs.online_lyrics);
+    EXPECT_FALSE(flag->load());
+    EXPECT_FALSE(s.lyrics.worker);
+    app.tray().run_command(tray::kCmdOnlineLyrics);
+    EXPECT_TRUE(s.tabs.online_lyrics);
+    ASSERT_TRUE(s.lyrics.worker);
+    EXPECT_EQ(worker.requests.try_recv()->key, lyrics_key("Song", "Someone"));
 }
 
 }  // namespace

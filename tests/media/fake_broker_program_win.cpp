@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "lyrics/lyrics_lookup.h"
 #include "media/art_images.h"
 #include "media/fake_broker.h"
+#include "support/lyrics_services_env.h"
 
 namespace halvane::media {
 
@@ -98,3 +100,9 @@ std::shared_ptr<MediaBroker> make_media_broker() {
 }
 
 }  // namespace halvane::media
+
+namespace halvane {
+
+LyricsServices program_lyrics_services() { return testing::lyrics_services_from_environment(); }
+
+}  // namespace halvane
