@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "base/version.h"
 #include "lyrics/lrc.h"
 #include "lyrics/unicode_text.h"
 
@@ -32,6 +33,10 @@ std::string_view skip_leading_space(std::string_view body) {
 bool is_ok(const http::Result& r) { return r.has_response() && r.response->status == 200; }
 
 }  // namespace
+
+std::string lyrics_user_agent() {
+    return std::string(base::kUserAgent) + std::string(kLyricsUserAgentSuffix);
+}
 
 LyricsServices default_lyrics_services() { return LyricsServices{"https://lrclib.net", "https://music.163.com"}; }
 

@@ -28,7 +28,9 @@ LyricsServices default_lyrics_services();
 // the system media broker), a loopback server's in the fake-broker test build.
 LyricsServices program_lyrics_services();
 
-inline constexpr std::string_view kLyricsUserAgent = "Halvane-Tirrel/0.2.8 (Windows notch)";
+// The program's User-Agent with the lyrics client's own suffix.
+inline constexpr std::string_view kLyricsUserAgentSuffix = " (Windows notch)";
+std::string lyrics_user_agent();
 // No lyrics body is larger; a longer one is treated as a transport failure.
 inline constexpr size_t kLyricsBodyCap = 4u << 20;
 // Every request ends after this long, whatever the server does.

@@ -70,7 +70,7 @@ void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> re
 
 http::Result SystemLyricsWorld::http_get(const std::string& url) {
     if (!session_) {
-        session_ = http::Session::open(http::SessionOptions{std::string(kLyricsUserAgent)});
+        session_ = http::Session::open(http::SessionOptions{lyrics_user_agent()});
         if (!session_) return http::Result::failed(http::Failure::Transport);
     }
     auto online = online_;

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/version.h"
 // Painting of the Settings page: two cards of switches, the language row,
 // the area-screenshot shortcut row, the version, the update entry and "Exit".
 
@@ -27,7 +28,7 @@ struct SettingsView {
     bool banners_unavailable = false;
 };
 
-inline constexpr std::string_view kVersionText = "v0.2.8";
+inline constexpr std::string_view kVersionText = base::kVersionLabel;
 
 // Draws the page in page coordinates with its opacity and horizontal offset.
 void paint_settings_page(render::PaintContext& ctx, const SettingsView& view, float opacity,

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         base_ = env("HALVANE_TEST_HTTP_BASE");
         if (base_.empty()) GTEST_SKIP() << "no loopback server (run through CTest's http_loopback)";
-        auto s = Session::open(SessionOptions{std::string(kLyricsUserAgent)});
+        auto s = Session::open(SessionOptions{lyrics_user_agent()});
         ASSERT_TRUE(s);
         session_.emplace(std::move(*s));
     }
