@@ -80,10 +80,80 @@ void* budget_realloc(void* p, size_t new_size) {
 
 namespace halvane {
 
+namespace {
+
+// stb_image trusts a JPEG scan to name Huffman tables that an earlier DHT
+// segment defined; with an undefined one its decoder reads past its own
+// tables. This walks the markers (one pass, bounded by the data) and refuses
+// a scan that needs a table not yet defined. Anything it cannot follow is
+// left to the decoder, which stops at malformed data by itself.
+bool jpeg_scans_use_defined_tables(std::span<const uint8_t> data) {
+    const size_t n = data.size();
+    if (n < 4 || data[0] != 0xFF || data[1] != 0xD8) return true;  // not a JPEG
+    bool defined[2][16] = {};
+    size_t pos = 2;
+    while (pos < n) {
+        if (data[pos] != 0xFF) return true;  // not at a marker: the decoder refuses it
+        while (pos < n && data[pos] == 0xFF) ++pos;  // fill bytes
+        if (pos >= n) return true;
+        const uint8_t marker = data[pos++];
+        if (marker == 0xD9) return true;                                   // end of image
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (pos + 2 > n) return true;
+        const size_t length = size_t(data[pos]) << 8 | data[pos + 1];
+        if (length < 2 || pos + length > n) return true;
+        const size_t end = pos + length;
+        size_t at = pos + 2;
+        if (marker == 0xC4) {  // DHT: one or more tables
+            while (at + 17 <= end) {
+                const uint8_t table_class = data[at] >> 4, id = data[at] & 15;
+                size_t symbols = 0;
+                for (size_t i = 1; i <= 16; ++i) symbols += data[at + i];
+                if (table_class > 1) return true;
+                defined[table_class][id] = true;
+                at += 17 + symbols;
+            }
+        } else if (marker == 0xDA) {  // SOS: the scan's components and tables
+            if (at >= end) return true;
+            const size_t components = data[at++];
+            if (at + components * 2 + 3 > end) return true;
+            const uint8_t spectral_start = data[at + components * 2];
+            const uint8_t spectral_end = data[at + components * 2 + 1];
+            const uint8_t approx_high = data[at + components * 2 + 2] >> 4;
+            // A first DC scan (or a sequential one) decodes DC differences; a
+            // scan reaching past coefficient 0 decodes AC coefficients. A DC
+            // refinement scan reads raw bits and needs no table.
+            const bool uses_dc = spectral_start == 0 && approx_high == 0;
+            const bool uses_ac = spectral_end > 0;
+            for (size_t c = 0; c < components; ++c) {
+                const uint8_t tables = data[at + c * 2 + 1];
+                if (uses_dc && !defined[0][tables >> 4]) return false;
+                if (uses_ac && !defined[1][tables & 15]) return false;
+            }
+            // Skip the entropy-coded data up to the next marker that is not
+            // a stuffed byte or a restart.
+            pos = end;
+            while (pos + 1 < n) {
+                if (data[pos] == 0xFF && data[pos + 1] != 0x00 &&
+                    !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7) && data[pos + 1] != 0xFF)
+                    break;
+                ++pos;
+            }
+            if (pos + 1 >= n) return true;
+            continue;
+        }
+        pos = end;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, size_t budget,
                                               uint32_t expected_width, uint32_t expected_height) {
     if (data.empty() || data.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
+    if (!jpeg_scans_use_defined_tables(data)) return std::nullopt;
     t_budget = DecodeBudget{budget, 0, 0};
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h,
