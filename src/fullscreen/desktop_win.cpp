@@ -53,7 +53,25 @@ public:
     }
 
     void walk_windows(const std::function<bool(const WindowInfo&)>& visit) override {
-        for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        // One snapshot of the z-order instead of a call per step, and the
+        // rest of a window's state only when it is visible: the walk runs a
+        // few times a second and each call may cross into the window server.
+        walk_.clear();
+        EnumWindows(
+            [](HWND h, LPARAM list) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&walk_));
+        for (HWND h : walk_) {
+            if (IsWindowVisible(h) == FALSE) {
+                WindowInfo hidden;
+                hidden.handle = reinterpret_cast<uintptr_t>(h);
+                hidden.is_notch = h == notch_;
+                hidden.visible = false;
+                if (!visit(hidden)) return;
+                continue;
+            }
             if (!visit(info(h))) return;
         }
     }
@@ -123,6 +141,7 @@ private:
     }
 
     HWND notch_;
+    std::vector<HWND> walk_;  // kept between walks to reuse its storage
 };
 
 }  // namespace

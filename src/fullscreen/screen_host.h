@@ -40,7 +40,8 @@ public:
     // it is on none); nothing when it cannot be read.
     virtual std::optional<RectI> notch_monitor() = 0;
     // Visits the top-level windows from the top of the z-order until the
-    // visitor returns false.
+    // visitor returns false. Most top-level windows are hidden, so a hidden
+    // one is passed with only its handle, `is_notch` and `visible` filled.
     virtual void walk_windows(const std::function<bool(const WindowInfo&)>& visit) = 0;
     // The screen pixels of a rectangle as 0x00RRGGBB, row-major; nothing
     // when they cannot be captured.
