@@ -47,6 +47,11 @@ AppConfig load_config(HWND hwnd, bool smoke) {
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
     if (!smoke) c.media_broker = media::make_media_broker();
     c.lyrics_services = program_lyrics_services();
+    c.start_area_capture = [hwnd](capture::CaptureRequest r) {
+        r.owner = uintptr_t(hwnd);
+        r.saved_message = WM_APP_SCREENSHOT_SAVED;
+        return capture::start_area_capture(std::move(r));
+    };
     return c;
 }
 

@@ -24,7 +24,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       media_(*this, host, state_.media),
       screenshots_(*this, host, state_.screenshots, config.screenshots_system),
       notifications_(*this, host, config.start_notification_reader),
-      fullscreen_(*this, host) {
+      fullscreen_(*this, host),
+      capture_(*this, host, screenshots_, config.start_area_capture) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -62,6 +63,7 @@ void NotchApp::connect_features() {
     tray.fullscreen_hidden = [this] { return state_.hidden_by_fullscreen; };
     tray.check_fullscreen = [this] { fullscreen_.check_fullscreen(clock_.now(), false); };
     tray.show_screenshot_options = [this] { screenshots_.show_options(); };
+    tray.start_area_capture = [this] { capture_.start(); };
     tray.capture_blocked = [this] {
         return templates_.holds_pointer() || screenshots_.holds_pointer();
     };

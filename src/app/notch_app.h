@@ -28,6 +28,7 @@
 #include "app/clipboard_feature.h"
 #include "app/templates_feature.h"
 #include "app/screenshots_feature.h"
+#include "app/capture_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -62,6 +63,8 @@ struct AppConfig {
     // loopback server) and the lyrics worker's start (empty: the real worker).
     LyricsServices lyrics_services = default_lyrics_services();
     LyricsWorkerStarter start_lyrics_worker;
+    // Opens the area-selection window (empty: every capture fails to start).
+    capture::AreaCaptureStarter start_area_capture;
 };
 
 class NotchApp {
@@ -123,6 +126,7 @@ public:
     // The tray's "Screenshot settings…".
     void show_screenshot_options() { screenshots_.show_options(); }
     ScreenshotsFeature& screenshots() { return screenshots_; }
+    CaptureFeature& capture() { return capture_; }
 
     // After the message loop's drag-out ended.
     void on_drag_out_finished(bool cursor_outside);
@@ -219,6 +223,7 @@ private:
     ScreenshotsFeature screenshots_;
     NotificationsFeature notifications_;
     FullscreenFeature fullscreen_;
+    CaptureFeature capture_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };
