@@ -109,7 +109,7 @@ PngRowsResult read_png_rows(std::span<const uint8_t> file, size_t budget,
     const size_t bpp = colour == 6 ? 4 : 3;
     const uint64_t stride64 = uint64_t(header.width) * bpp;
     const uint64_t needed = (stride64 + 1) * 2 + uint64_t(header.width) * 4;
-    if (needed > budget) return R::Failed;
+    if (needed > budget || stride64 + 1 > std::numeric_limits<uInt>::max()) return R::Failed;
     const size_t stride = size_t(stride64);
     std::vector<uint8_t> current(stride + 1), previous(stride + 1, 0), rgba;
     if (bpp == 3) rgba.resize(size_t(header.width) * 4);
