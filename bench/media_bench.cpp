@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -67,9 +68,11 @@ BENCHMARK(BM_AlbumArtFromJpeg)->Unit(benchmark::kMillisecond);
 void BM_AlbumArtDecodeOnly(benchmark::State& state) {
     const std::vector<uint8_t> jpeg = large_jpeg();
     for (auto _ : state) {
-        auto image = decode_image_rgba(jpeg, size_t{64} << 20);
-        if (!image) state.SkipWithError("the JPEG did not decode");
-        benchmark::DoNotOptimize(image);
+        size_t bytes = 0;
+        if (!decode_image_pixels(jpeg, size_t{64} << 20, 3, 0, 0,
+                                 [&](std::span<const uint8_t> px) { bytes = px.size(); }))
+            state.SkipWithError("the JPEG did not decode");
+        benchmark::DoNotOptimize(bytes);
     }
 }
 BENCHMARK(BM_AlbumArtDecodeOnly)->Unit(benchmark::kMillisecond);

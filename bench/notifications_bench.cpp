@@ -56,4 +56,23 @@ void BM_CoveringStatistic(benchmark::State& state) {
 }
 BENCHMARK(BM_CoveringStatistic);
 
+// The same areas plain white (nothing decided early), and as white with one
+// pixel in ten dark, as text would be.
+void BM_CoveringStatisticPlainAndText(benchmark::State& state) {
+    const fullscreen::CoverArea area = fullscreen::cover_area(320, 2.0, 3840, true);
+    std::vector<std::vector<uint32_t>> samples;
+    for (const RectI& r : area.samples) {
+        std::vector<uint32_t> px(size_t(r.width()) * size_t(r.bottom - r.top), 0xFFFFFF);
+        if (state.range(0) == 1)
+            for (size_t i = 0; i < px.size(); i += 10) px[i] = 0x202020;
+        samples.push_back(std::move(px));
+    }
+    for (auto _ : state) {
+        bool any = false;
+        for (const auto& px : samples) any |= fullscreen::shows_content(px);
+        benchmark::DoNotOptimize(any);
+    }
+}
+BENCHMARK(BM_CoveringStatisticPlainAndText)->Arg(0)->Arg(1);
+
 }  // namespace

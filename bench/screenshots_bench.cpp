@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <vector>
 
 #include "render/recording_canvas.h"
@@ -74,6 +75,28 @@ void BM_ThumbnailScreen4K(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(make_thumbnail(png));
 }
 BENCHMARK(BM_ThumbnailScreen4K)->Unit(benchmark::kMillisecond);
+
+// For comparison with the thumbnail: zlib inflating the same file's image
+// data (goal: the thumbnail within twice this plus 25 ms of scaling).
+void BM_ZlibInflateScreen4K(benchmark::State& state) {
+    const auto png = encode_png(screen(), 3840, 2160);
+    std::vector<uint8_t> idat;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t n = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 |
+                         size_t(png[at + 2]) << 8 | size_t(png[at + 3]);
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            idat.insert(idat.end(), png.begin() + long(at + 8), png.begin() + long(at + 8 + n));
+        at += n + 12;
+    }
+    std::vector<uint8_t> raw((3840 * 3 + 1) * 2160);
+    for (auto _ : state) {
+        uLongf n = uLongf(raw.size());
+        if (uncompress(raw.data(), &n, idat.data(), uLong(idat.size())) != Z_OK)
+            state.SkipWithError("the image data did not inflate");
+        benchmark::DoNotOptimize(raw.data());
+    }
+}
+BENCHMARK(BM_ZlibInflateScreen4K)->Unit(benchmark::kMillisecond);
 
 // A rescan of 200 unchanged files (goal: at most 10 ms).
 void BM_RescanTwoHundredUnchanged(benchmark::State& state) {

@@ -187,6 +187,28 @@ std::optional<ImageSize> image_dimensions(std::span<const uint8_t> data) {
     return ImageSize{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
 }
 
+bool decode_image_pixels(std::span<const uint8_t> data, size_t budget, int channels,
+                         uint32_t expected_width, uint32_t expected_height,
+                         const std::function<void(std::span<const uint8_t> pixels)>& use) {
+    if (data.empty() || data.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        (channels != 3 && channels != 4))
+        return false;
+    t_budget = DecodeBudget{budget, 0, 0};
+    int w = 0, h = 0, file_channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h,
+                                            &file_channels, channels);
+    const bool ok = pixels && w > 0 && h > 0 &&
+                    (expected_width == 0 || static_cast<uint32_t>(w) == expected_width) &&
+                    (expected_height == 0 || static_cast<uint32_t>(h) == expected_height);
+    if (ok) {
+        use(std::span<const uint8_t>(pixels, static_cast<size_t>(w) * static_cast<size_t>(h) *
+                                                 static_cast<size_t>(channels)));
+    }
+    if (pixels) stbi_image_free(pixels);
+    t_budget.limit = 0;
+    return ok;
+}
+
 size_t last_decode_peak_bytes() { return t_budget.peak; }
 
 }  // namespace halvane

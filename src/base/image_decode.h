@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -22,6 +23,13 @@ struct DecodedImage {
 std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, size_t budget,
                                               uint32_t expected_width = 0,
                                               uint32_t expected_height = 0);
+
+// Decodes as decode_image_rgba does, to `channels` (3: RGB, 4: RGBA) bytes a
+// pixel, and hands the decoder's own buffer to `use` before freeing it, so
+// the pixels are never copied. False when decoding fails (`use` not called).
+bool decode_image_pixels(std::span<const uint8_t> data, size_t budget, int channels,
+                         uint32_t expected_width, uint32_t expected_height,
+                         const std::function<void(std::span<const uint8_t> pixels)>& use);
 
 // Width and height from the image's header (PNG, JPEG or BMP), without
 // decoding its pixels; for checking an image against size limits first.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace halvane::fullscreen {
 
@@ -62,14 +63,98 @@ bool under_notch(const RectI& r, const CoverArea& a) {
            r.left < a.right && a.left < r.right;
 }
 
+namespace {
+
+// The colour's top four bits per channel: 4096 colours.
+inline uint32_t colour_key(uint32_t p) {
+    return ((p >> 12) & 0xF00) | ((p >> 8) & 0xF0) | ((p >> 4) & 0xF);
+}
+
+// The most pixels that seven neighbouring values of one channel hold, for
+// the channel where that is least. The pixels near any colour (at most three
+// steps away in all) lie within such a window of each channel.
+uint32_t narrowest_window(const std::array<uint32_t, 4096>& counts) {
+    // Sums over red and over green and blue together, in loops over
+    // contiguous counts.
+    std::array<uint32_t, 16> red{};
+    std::array<uint32_t, 256> green_blue{};
+    for (size_t r = 0; r < 16; ++r) {
+        const uint32_t* row = counts.data() + r * 256;
+        uint32_t sum = 0;
+        for (size_t j = 0; j < 256; ++j) {
+            sum += row[j];
+            green_blue[j] += row[j];
+        }
+        red[r] = sum;
+    }
+    std::array<uint32_t, 16> green{}, blue{};
+    for (size_t g = 0; g < 16; ++g) {
+        for (size_t b = 0; b < 16; ++b) {
+            green[g] += green_blue[g * 16 + b];
+            blue[b] += green_blue[g * 16 + b];
+        }
+    }
+    uint32_t least = std::numeric_limits<uint32_t>::max();
+    for (const auto* h : {&red, &green, &blue}) {
+        uint32_t widest = 0;
+        for (size_t start = 0; start + 7 <= h->size(); ++start) {
+            uint32_t sum = 0;
+            for (size_t i = start; i < start + 7; ++i) sum += (*h)[i];
+            widest = std::max(widest, sum);
+        }
+        least = std::min(least, widest);
+    }
+    return least;
+}
+
+}  // namespace
+
 bool shows_content(std::span<const uint32_t> pixels) {
     if (pixels.empty()) return false;
-    // 4 bits a channel: 4096 colours.
     std::array<uint32_t, 4096> counts{};
-    for (const uint32_t p : pixels) {
-        ++counts[((p >> 12) & 0xF00) | ((p >> 8) & 0xF0) | ((p >> 4) & 0xF)];
+    // Keys are made a block at a time (a loop the compiler can vectorise),
+    // then counted; a run of one colour, as in plain areas, is added at once
+    // instead of one increment after another on the same counter.
+    constexpr size_t kBlock = 512;
+    std::array<uint32_t, kBlock> keys;
+    uint32_t run_key = colour_key(pixels[0]);
+    uint32_t run = 0;
+    uint32_t most = 0;  // the highest count so far
+    // Once an eighth of a large sample is counted, the colours seen so far
+    // may already rule out 97 % near any one colour, whatever the rest holds.
+    const uint64_t total = pixels.size();
+    size_t early_check = total >= 4 * kBlock ? total / 8 : total;
+    for (size_t at = 0; at < pixels.size(); at += kBlock) {
+        if (at >= early_check) {
+            early_check = total;
+            most = std::max(most, counts[run_key] += run);
+            run = 0;
+            if ((uint64_t(narrowest_window(counts)) + (total - at)) * 100 < total * 97) return true;
+        }
+        const size_t n = std::min(kBlock, pixels.size() - at);
+        const uint32_t* src = pixels.data() + at;
+        uint32_t differs = 0;
+        for (size_t i = 0; i < n; ++i) {
+            keys[i] = colour_key(src[i]);
+            differs |= keys[i] ^ run_key;
+        }
+        if (differs == 0) {  // the whole block continues the run
+            run += uint32_t(n);
+            continue;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (keys[i] == run_key) {
+                ++run;
+                continue;
+            }
+            most = std::max(most, counts[run_key] += run);
+            run_key = keys[i];
+            run = 1;
+        }
     }
-    const size_t dominant = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    most = std::max(most, counts[run_key] += run);
+    // The most frequent colour; on a tie the lowest key.
+    const size_t dominant = size_t(std::find(counts.begin(), counts.end(), most) - counts.begin());
     const int dr = int(dominant >> 8), dg = int((dominant >> 4) & 0xF), db = int(dominant & 0xF);
     // Quantised channels are multiples of 16, so a summed difference below 49
     // is at most three steps: only the colours that near are counted.
@@ -83,7 +168,7 @@ bool shows_content(std::span<const uint32_t> pixels) {
             }
         }
     }
-    return close * 100 < uint64_t(pixels.size()) * 97;
+    return close * 100 < total * 97;
 }
 
 bool covering_step(CoveringState& s, bool covering, double now, double width) {

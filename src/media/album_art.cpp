@@ -71,32 +71,24 @@ std::optional<ArtPixels> decode_album_art(std::span<const uint8_t> bytes) {
     if (!size) return std::nullopt;
     const uint64_t pixels = uint64_t{size->width} * size->height;
     if (pixels == 0 || pixels > kMaxArtPixels) return std::nullopt;
-    auto image = decode_image_rgba(bytes, decode_budget(pixels), size->width, size->height);
-    if (!image) return std::nullopt;
-
-    // 8-bit RGB, compacted in place.
-    std::vector<uint8_t>& px = image->rgba;
-    const size_t count = size_t{image->width} * image->height;
-    for (size_t i = 0; i < count; ++i) {
-        px[i * 3] = px[i * 4];
-        px[i * 3 + 1] = px[i * 4 + 1];
-        px[i * 3 + 2] = px[i * 4 + 2];
-    }
-    px.resize(count * 3);
-
-    const PixelRect r = trim_letterbox(px, image->width, image->height);
+    // 8-bit RGB straight from the decoder, trimmed and filled in place.
+    const uint32_t width = size->width, height = size->height;
     std::optional<PixelImage> filled;
-    if (r.width == image->width && r.height == image->height) {
-        filled = scale_to_fill(px, image->width, image->height, 3, kArtSide, kArtSide);
-    } else {
-        std::vector<uint8_t> crop(size_t{r.width} * r.height * 3);
-        for (uint32_t y = 0; y < r.height; ++y) {
-            const uint8_t* src = px.data() + (size_t{r.y + y} * image->width + r.x) * 3;
-            std::copy(src, src + size_t{r.width} * 3, crop.data() + size_t{y} * r.width * 3);
-        }
-        filled = scale_to_fill(crop, r.width, r.height, 3, kArtSide, kArtSide);
-    }
-    if (!filled) return std::nullopt;
+    const bool decoded = decode_image_pixels(
+        bytes, decode_budget(pixels), 3, width, height, [&](std::span<const uint8_t> px) {
+            const PixelRect r = trim_letterbox(px, width, height);
+            if (r.width == width && r.height == height) {
+                filled = scale_to_fill(px, width, height, 3, kArtSide, kArtSide);
+                return;
+            }
+            std::vector<uint8_t> crop(size_t{r.width} * r.height * 3);
+            for (uint32_t y = 0; y < r.height; ++y) {
+                const uint8_t* src = px.data() + (size_t{r.y + y} * width + r.x) * 3;
+                std::copy(src, src + size_t{r.width} * 3, crop.data() + size_t{y} * r.width * 3);
+            }
+            filled = scale_to_fill(crop, r.width, r.height, 3, kArtSide, kArtSide);
+        });
+    if (!decoded || !filled) return std::nullopt;
 
     ArtPixels art(size_t{kArtSide} * kArtSide);
     for (size_t i = 0; i < art.size(); ++i) {

@@ -1,11 +1,13 @@
 #include "screenshots/scan.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "base/image_decode.h"
 #include "base/image_scale.h"
 #include "base/text.h"
+#include "screenshots/png_rows.h"
 
 namespace halvane::screenshots {
 
@@ -33,39 +35,74 @@ bool comes_before(const Candidate& a, const Candidate& b) {
     return a.path > b.path;
 }
 
-// Averages k x k blocks of premultiplied RGBA (edge blocks by their own count).
-std::vector<uint8_t> box_reduce(const std::vector<uint8_t>& src, uint32_t w, uint32_t h,
-                                uint32_t k, uint32_t& out_w, uint32_t& out_h) {
-    out_w = (w + k - 1) / k;
-    out_h = (h + k - 1) / k;
-    std::vector<uint32_t> sums(size_t(out_w) * 4);
-    std::vector<uint32_t> counts(out_w);
-    std::vector<uint8_t> out(size_t(out_w) * out_h * 4);
-    for (uint32_t by = 0; by < out_h; ++by) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        std::fill(counts.begin(), counts.end(), 0u);
-        const uint32_t y_end = std::min(h, (by + 1) * k);
-        for (uint32_t y = by * k; y < y_end; ++y) {
-            const uint8_t* row = &src[size_t(y) * w * 4];
-            for (uint32_t x = 0; x < w; ++x) {
-                uint32_t* s = &sums[size_t(x / k) * 4];
-                const uint8_t* p = row + size_t(x) * 4;
-                s[0] += p[0];
-                s[1] += p[1];
-                s[2] += p[2];
-                s[3] += p[3];
-                ++counts[x / k];
-            }
-        }
-        uint8_t* dst = &out[size_t(by) * out_w * 4];
-        for (uint32_t bx = 0; bx < out_w; ++bx) {
-            const uint32_t n = counts[bx];
-            for (int c = 0; c < 4; ++c)
-                dst[size_t(bx) * 4 + size_t(c)] = uint8_t((sums[size_t(bx) * 4 + size_t(c)] + n / 2) / n);
-        }
+// A colour channel premultiplied by alpha, rounded to nearest.
+inline uint32_t premultiply(uint32_t c, uint32_t a) { return (c * a + 127) / 255; }
+
+// Averages k x k blocks of straight-alpha RGBA, fed a row at a time from the
+// top, into premultiplied RGBA (edge blocks by their own count). Each pixel
+// is premultiplied (rounded) before it is summed; with k = 1 the result is
+// the image premultiplied.
+class BoxReducer {
+public:
+    BoxReducer(uint32_t w, uint32_t h, uint32_t k)
+        : w_(w), h_(h), k_(k), out_w_((w + k - 1) / k), out_h_((h + k - 1) / k),
+          sums_(size_t(out_w_) * 4), out_(size_t(out_w_) * out_h_ * 4) {}
+
+    static uint64_t bytes_needed(uint32_t w, uint32_t h, uint32_t k) {
+        const uint64_t ow = (uint64_t(w) + k - 1) / k, oh = (uint64_t(h) + k - 1) / k;
+        return ow * oh * 4 + ow * 16;
     }
-    return out;
-}
+
+    void add_row(const uint8_t* p) {
+        if (y_ >= h_) return;
+        uint32_t* s = sums_.data();
+        for (uint32_t bx = 0; bx < out_w_; ++bx, s += 4) {
+            const uint32_t x_end = std::min(w_, (bx + 1) * k_);
+            uint32_t r = 0, g = 0, b = 0, a = 0;
+            for (uint32_t x = bx * k_; x < x_end; ++x, p += 4) {
+                const uint32_t alpha = p[3];
+                if (alpha == 255) {
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
+                } else {
+                    r += premultiply(p[0], alpha);
+                    g += premultiply(p[1], alpha);
+                    b += premultiply(p[2], alpha);
+                }
+                a += alpha;
+            }
+            s[0] += r;
+            s[1] += g;
+            s[2] += b;
+            s[3] += a;
+        }
+        ++y_;
+        if (y_ % k_ == 0 || y_ == h_) flush();
+    }
+
+    uint32_t width() const { return out_w_; }
+    uint32_t height() const { return out_h_; }
+    const std::vector<uint8_t>& pixels() const { return out_; }
+
+private:
+    void flush() {
+        const uint32_t by = (y_ - 1) / k_;
+        const uint32_t rows = y_ - by * k_;
+        uint8_t* dst = &out_[size_t(by) * out_w_ * 4];
+        for (uint32_t bx = 0; bx < out_w_; ++bx) {
+            const uint32_t n = rows * (std::min(w_, (bx + 1) * k_) - bx * k_);
+            for (size_t c = 0; c < 4; ++c)
+                dst[size_t(bx) * 4 + c] = uint8_t((sums_[size_t(bx) * 4 + c] + n / 2) / n);
+        }
+        std::fill(sums_.begin(), sums_.end(), 0u);
+    }
+
+    uint32_t w_, h_, k_, out_w_, out_h_;
+    uint32_t y_ = 0;
+    std::vector<uint32_t> sums_;
+    std::vector<uint8_t> out_;
+};
 
 }  // namespace
 
@@ -89,36 +126,44 @@ std::optional<std::string> resolve_folder(const std::optional<std::string>& fold
 
 std::shared_ptr<const Thumbnail> make_thumbnail(std::span<const uint8_t> file, size_t budget) {
     if (file.empty() || file.size() > kMaxThumbnailFileBytes) return nullptr;
-    const auto size = image_dimensions(file);
-    if (!size || size->width == 0 || size->height == 0) return nullptr;
-    if (size->width > kMaxThumbnailSide || size->height > kMaxThumbnailSide) return nullptr;
-    if (uint64_t(size->width) * uint64_t(size->height) > kMaxThumbnailPixels) return nullptr;
-    // The budget stops a small file that inflates without end.
-    auto decoded = decode_image_rgba(file, budget, size->width, size->height);
-    if (!decoded) return nullptr;
-    const uint32_t w = decoded->width, h = decoded->height;
 
-    std::vector<uint8_t>& px = decoded->rgba;
-    for (size_t i = 0; i < px.size(); i += 4) {
-        const uint32_t a = px[i + 3];
-        for (int c = 0; c < 3; ++c) px[i + size_t(c)] = uint8_t((px[i + size_t(c)] * a + 127) / 255);
+    // The limits, the thumbnail's size and the reduction, from the header.
+    uint32_t tw = 0, th = 0;
+    std::optional<BoxReducer> reducer;
+    const auto plan = [&](uint32_t w, uint32_t h) {
+        if (w == 0 || h == 0 || w > kMaxThumbnailSide || h > kMaxThumbnailSide) return false;
+        if (uint64_t(w) * uint64_t(h) > kMaxThumbnailPixels) return false;
+        const double scale = std::min({1.0, double(kThumbnailBox) / w, double(kThumbnailBox) / h});
+        tw = std::max<uint32_t>(1, uint32_t(w * scale + 0.5));
+        th = std::max<uint32_t>(1, uint32_t(h * scale + 0.5));
+        // Whole blocks are averaged first, down to about twice the size.
+        const uint32_t k = std::max<uint32_t>(1, std::min(w / tw, h / th) / 2);
+        if (BoxReducer::bytes_needed(w, h, k) > budget) return false;
+        reducer.emplace(w, h, k);
+        return true;
+    };
+
+    // The usual screenshot PNG streams its rows straight into the reduction;
+    // anything else is decoded whole first. The budget stops a small file
+    // that inflates without end.
+    const PngRowsResult fast = read_png_rows(
+        file, budget, [&](const PngRowsHeader& h) { return plan(h.width, h.height); },
+        [&](const uint8_t* row) { reducer->add_row(row); });
+    if (fast == PngRowsResult::Failed) return nullptr;
+    if (fast == PngRowsResult::Unsupported) {
+        const auto size = image_dimensions(file);
+        if (!size || !plan(size->width, size->height)) return nullptr;
+        const auto decoded = decode_image_rgba(file, budget, size->width, size->height);
+        if (!decoded) return nullptr;
+        const size_t stride = size_t(decoded->width) * 4;
+        for (uint32_t y = 0; y < decoded->height; ++y) reducer->add_row(&decoded->rgba[y * stride]);
     }
 
-    const double scale = std::min({1.0, double(kThumbnailBox) / w, double(kThumbnailBox) / h});
-    const uint32_t tw = std::max<uint32_t>(1, uint32_t(w * scale + 0.5));
-    const uint32_t th = std::max<uint32_t>(1, uint32_t(h * scale + 0.5));
-
-    uint32_t cw = w, ch = h;
-    std::vector<uint8_t> reduced;
-    const uint32_t k = std::min(w / tw, h / th) / 2;
-    if (k >= 2) reduced = box_reduce(px, w, h, k, cw, ch);
-    const std::vector<uint8_t>& source = reduced.empty() ? px : reduced;
-
     std::vector<uint8_t> scaled_pixels;
-    if (cw == tw && ch == th) {
-        scaled_pixels = source;
+    if (reducer->width() == tw && reducer->height() == th) {
+        scaled_pixels = reducer->pixels();
     } else {
-        auto scaled = scale_image(source, cw, ch, 4, tw, th);
+        auto scaled = scale_image(reducer->pixels(), reducer->width(), reducer->height(), 4, tw, th);
         if (!scaled) return nullptr;
         scaled_pixels = std::move(scaled->pixels);
     }

@@ -194,6 +194,47 @@ TEST(ImageDecode, RefusesJpegScansThatNameUndefinedHuffmanTables) {
     EXPECT_FALSE(decode_image_rgba(no_tables, 1 << 20));
 
     EXPECT_FALSE(decode_image_rgba(kUndefinedAcTableJpeg, 1 << 20));
+// The decoder's own buffer, handed over without a copy: the same pixels as
+// decode_image_rgba, with or without alpha; nothing handed over on failure.
+TEST(ImageDecode, PixelsWithoutACopy) {
+    for (const uint8_t colour_type : {uint8_t{2}, uint8_t{6}}) {
+        SCOPED_TRACE(int{colour_type});
+        const auto png = compressed_png(70, 90, colour_type);
+        const auto rgba = decode_image_rgba(png, kClipboardDecodeBudget);
+        ASSERT_TRUE(rgba.has_value());
+        for (const int channels : {3, 4}) {
+            std::vector<uint8_t> got;
+            ASSERT_TRUE(decode_image_pixels(png, kClipboardDecodeBudget, channels, 70, 90,
+                                            [&](std::span<const uint8_t> px) { got.assign(px.begin(), px.end()); }));
+            std::vector<uint8_t> want;
+            for (size_t i = 0; i < rgba->rgba.size(); i += 4)
+                want.insert(want.end(), rgba->rgba.begin() + long(i), rgba->rgba.begin() + long(i) + channels);
+            EXPECT_EQ(got, want) << channels << " channels";
+        }
+    }
+    const auto png = compressed_png(64, 64, 6);
+    const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    struct Case {
+        const char* what;
+        std::span<const uint8_t> data;
+        size_t budget;
+        int channels;
+        uint32_t height;
+    };
+    const Case failures[] = {
+        {"not an image", junk, kClipboardDecodeBudget, 3, 0},
+        {"empty", {}, kClipboardDecodeBudget, 3, 0},
+        {"size differs", png, kClipboardDecodeBudget, 3, 63},
+        {"over the budget", png, 1024, 3, 64},
+        {"two channels", png, kClipboardDecodeBudget, 2, 64},
+    };
+    for (const Case& c : failures) {
+        bool used = false;
+        EXPECT_FALSE(decode_image_pixels(c.data, c.budget, c.channels, 0, c.height,
+                                         [&](std::span<const uint8_t>) { used = true; }))
+            << c.what;
+        EXPECT_FALSE(used) << c.what;
+    }
 }
 
 }  // namespace

@@ -129,6 +129,40 @@ TEST(Covering, NinetySevenPercentRule) {
     EXPECT_FALSE(fullscreen::shows_content({}));
 }
 
+// Large samples are decided early when their first part already rules out
+// 97 % near one colour; the answer must stay the one the full count gives.
+TEST(Covering, LargeSamplesDecideAsTheFullCountDoes) {
+    struct Case {
+        const char* what;
+        size_t far;          // far pixels, at the start unless spread
+        uint32_t far_colour;
+        bool spread;         // far pixels every few pixels over the whole sample
+        bool want;
+    };
+    const std::vector<Case> cases{
+        {"exactly 97 %, far pixels first", 300, 0x000000, false, false},
+        {"one more far pixel", 301, 0x000000, false, true},
+        {"near pixels first: three steps away", 2000, 0xCFFFFF, false, false},
+        {"far pixels spread, exactly 97 %", 300, 0x000000, true, false},
+        {"far pixels spread, one more", 301, 0x000000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> px(10'000, 0xFFFFFFu);
+        for (size_t i = 0; i < c.far; ++i) px[c.spread ? i * 33 : i] = c.far_colour;
+        EXPECT_EQ(fullscreen::shows_content(px), c.want);
+    }
+    // Noise: every colour about equally often.
+    std::vector<uint32_t> noise(40'000);
+    uint32_t seed = 3;
+    for (uint32_t& p : noise) p = (seed = seed * 1664525u + 1013904223u) >> 8;
+    EXPECT_TRUE(fullscreen::shows_content(noise));
+    // Noise in the first eighth only, the rest plain: still far from 97 %.
+    std::vector<uint32_t> half(40'000, 0x202020u);
+    std::copy(noise.begin(), noise.begin() + 5'000, half.begin());
+    EXPECT_TRUE(fullscreen::shows_content(half));
+}
+
 TEST(Covering, Hysteresis) {
     fullscreen::CoveringState s;
     double now = 100;

@@ -1,5 +1,6 @@
 // The saver's and scanner's Win32 file-system halves on a real folder.
 #include <windows.h>
+#include <ole2.h>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,14 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "screenshots/fake_screenshots_host.h"
+#include "screenshots/gallery.h"
 #include "screenshots/png_encoder.h"
 #include "screenshots/save_job.h"
 #include "screenshots/scan.h"
+#include "screenshots/screenshots_system.h"
+#include "shelf/shelf_shell.h"
+#include "text/translate.h"
 
 namespace halvane::screenshots {
 namespace {
@@ -108,6 +114,86 @@ TEST(ScreenshotsWin, ScansRealImagesAndNoticesAReplacedFile) {
     CloseHandle(h);
     EXPECT_FALSE(still_valid(*fs, a));
     std::filesystem::remove_all(dir);
+}
+
+// The page's host with the real clipboard and Recycle Bin behind it; menus
+// and message boxes stay recorded.
+class RealSystemHost final : public testing::FakeScreenshotsHost {
+public:
+    std::shared_ptr<ScreenshotsSystem> system = make_screenshots_system(0, WM_APP, WM_APP + 1);
+    bool still_valid(const ScreenshotItem& item) override { return system->still_valid(item); }
+    bool copy_files(const std::vector<ScreenshotItem>& items) override {
+        return system->copy_files(items);
+    }
+    std::vector<std::string> recycle(const std::vector<ScreenshotItem>& items) override {
+        return system->recycle(items);
+    }
+};
+
+void write_bytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+TEST(ScreenshotsWin, CardMenuCopiesFilesToTheClipboardAndRecyclingReportsWhatTheBinConfirmed) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    const auto dir = temp_folder("menu");
+    std::filesystem::create_directories(dir);
+    const auto png = encode_png(std::vector<uint8_t>(8 * 8 * 3, 0x33), 8, 8);
+    write_bytes(dir / "one.png", png);
+    write_bytes(dir / "two.png", png);
+
+    RealSystemHost host;
+    ScreenshotGallery g;
+    g.folder_setting = path_to_utf8(dir);
+    ScanRequest req;
+    req.folder_setting = g.folder_setting;
+    g.items = run_scan(*system_scan_file_system(), req).items;
+    ASSERT_EQ(g.items.size(), 2u);
+    const std::vector<std::string> both{g.items[0].path, g.items[1].path};
+
+    // Ctrl+A, then "Copy" from a card's menu: the clipboard offers exactly
+    // both files as a file list.
+    g.on_select_all();
+    host.menu_answers.push_back(kCmdCopy);
+    g.on_right_up(PointF{g.card_x(0) + 60, 120}, host);
+    EXPECT_TRUE(host.warnings.empty());
+    {
+        IDataObject* clip = nullptr;
+        ASSERT_TRUE(SUCCEEDED(OleGetClipboard(&clip)));
+        FORMATETC drop{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        EXPECT_EQ(clip->QueryGetData(&drop), S_OK);
+        std::vector<std::string> got = shelf::drag_data_paths(clip);
+        std::sort(got.begin(), got.end());
+        std::vector<std::string> want = both;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        clip->Release();
+    }
+    OleSetClipboard(nullptr);
+
+    // A file changed since the scan: nothing is copied, the warning shows.
+    g.selection = {g.items[1].path};
+    write_bytes(dir / g.items[1].name(), std::vector<uint8_t>(3, 1));
+    host.menu_answers.push_back(kCmdCopy);
+    g.on_right_up(PointF{g.card_x(1) + 60, 120}, host);
+    EXPECT_EQ(host.warnings,
+              (std::vector<std::string>{std::string(translate("Could not copy the selected files."))}));
+
+    // "Move to Recycle Bin…" on the unchanged file: Wine's file operation
+    // recycles nothing, so nothing is deleted and the bin confirms 0 of 1.
+    host.warnings.clear();
+    host.menu_answers.push_back(kCmdRecycle);
+    g.on_right_up(PointF{g.card_x(0) + 60, 120}, host);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.warnings, (std::vector<std::string>{std::string(translate("Recycle Bin confirmed:")) +
+                                                  " 0/1."}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "one.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "two.png"));
+    EXPECT_TRUE(g.hidden.empty());
+
+    host.system->wait_for_workers();
+    std::filesystem::remove_all(dir);
+    OleUninitialize();
 }
 
 TEST(ScreenshotsWin, TheSystemFolderFallsBackToPictures) {
