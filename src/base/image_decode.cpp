@@ -193,6 +193,7 @@ bool decode_image_pixels(std::span<const uint8_t> data, size_t budget, int chann
     if (data.empty() || data.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
         (channels != 3 && channels != 4))
         return false;
+    if (!jpeg_scans_use_defined_tables(data)) return false;
     t_budget = DecodeBudget{budget, 0, 0};
     int w = 0, h = 0, file_channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h,
