@@ -62,7 +62,6 @@ media::NowPlayingView MediaFeature::view() const {
     const AppState& s = app_.state();
     media::NowPlayingView v;
     // The lyrics button is drawn and hit-tested by the lyrics feature.
-    v.online_lyrics = false;
     v.lyrics_expand = float(s.anim.lyrics_expand.value);
     if (s.current_tab == Tab::NowPlaying) {
         v.hovered = s.hover_element;
@@ -75,7 +74,7 @@ std::optional<int> MediaFeature::hit(PointF dip) const {
     const PointF page = app_.to_page(dip);
     // The transport buttons first, then the lyrics button, then the rest of
     // the page, then the lyrics view.
-    const auto id = media::hit_now_playing(media_, view(), page);
+    const auto id = media::hit_now_playing(media_, page);
     if (id && *id <= media::kIdNext) return id;
     if (auto button = app_.lyrics().hit_button(page)) return button;
     if (id) return id;

@@ -23,8 +23,6 @@ namespace {
 constexpr Colour kIconColour = render::hex(0xF5F5F7);
 constexpr Colour kFillHovered = render::hex(0xF5F5F7);
 constexpr Colour kFill = render::hex(0xE6E6EA);
-constexpr Colour kExpandedHover = render::hex(0xD6D6DA);
-constexpr int kIconLyrics = 9;
 constexpr int kIconSpeaker = 8;
 
 float distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -69,30 +67,6 @@ void paint_transport(PaintContext& ctx, const MediaState& media, const NowPlayin
                          kIconColour, opacity, dx);
         }
     }
-}
-
-void paint_lyrics_button(PaintContext& ctx, const MediaState& media, const NowPlayingView& view,
-                         float opacity, float dx) {
-    if (!view.online_lyrics) return;
-    const bool active = view.hovered == kIdLyricsButton || view.pressed == kIdLyricsButton;
-    std::optional<Colour> circle;
-    Colour icon;
-    if (media.lyrics_expanded) {
-        circle = active ? kExpandedHover : render::hex(0xF5F5F7);
-        icon = render::PanelBlack;
-    } else if (active) {
-        circle = render::ControlFill;
-        icon = kIconColour;
-    } else {
-        icon = view.lyrics_loaded ? render::TextSecondary : render::TextTertiary;
-    }
-    if (circle) {
-        render::fill_round_rect(ctx, kLyricsButtonCentre.x - kLyricsButtonRadius,
-                                kLyricsButtonCentre.y - kLyricsButtonRadius,
-                                2 * kLyricsButtonRadius, 2 * kLyricsButtonRadius,
-                                kLyricsButtonRadius, *circle, opacity, dx);
-    }
-    render::draw_icon(ctx, kIconLyrics, 31, 209, icon, opacity, dx);
 }
 
 int speaker_variant(const MediaState& media) {
@@ -194,18 +168,14 @@ void paint_now_playing(PaintContext& ctx, const MediaState& media, const NowPlay
                            183, 60, 16, TextAlign::Right, opacity, dx);
 
     paint_transport(ctx, media, view, opacity, dx);
-    paint_lyrics_button(ctx, media, view, opacity, dx);
     paint_volume(ctx, media, view, opacity, dx);
 }
 
-std::optional<int> hit_now_playing(const MediaState& media, const NowPlayingView& view,
-                                   PointF page) {
+std::optional<int> hit_now_playing(const MediaState& media, PointF page) {
     for (int id = kIdPrevious; id <= kIdNext; ++id) {
         if (distance(page, PointF{transport_centre_x(id), kTransportY}) <= kTransportRadius)
             return id;
     }
-    if (view.online_lyrics && distance(page, kLyricsButtonCentre) <= kLyricsButtonHitRadius)
-        return kIdLyricsButton;
     if (media.volume_level >= 0) {
         const float dy = std::abs(page.y - kTransportY);
         if (dy <= 13 && std::abs(page.x - kSpeakerX) <= 13) return kIdSpeaker;
@@ -229,11 +199,6 @@ NowPlayingClick click_now_playing(MediaState& media, float page_x, int id) {
             break;
         case kIdNext:
             click.command = MediaCommand{MediaCommand::Kind::Next};
-            break;
-        case kIdLyricsButton:
-            media.lyrics_expanded = !media.lyrics_expanded;
-            click.lyrics_toggled = true;
-            click.repaint = true;
             break;
         case kIdProgressBar: {
             if (media.duration < 1) break;

@@ -1,6 +1,7 @@
 #pragma once
 // The Now Playing page: track texts, playing indicator, progress bar and time
-// labels, transport buttons, the lyrics button, speaker and volume bar; and
+// labels, transport buttons, speaker and volume bar (the lyrics button and
+// view are the lyrics feature's, drawn over this page); and
 // the art square that travels between the collapsed notch and the page,
 // drawn once per frame after the pages, with the collapsed playing bars.
 //
@@ -25,12 +26,9 @@ namespace halvane::media {
 inline constexpr int kIdPrevious = 0;
 inline constexpr int kIdPlayPause = 1;
 inline constexpr int kIdNext = 2;
-inline constexpr int kIdLyricsStatus = 4;
-inline constexpr int kIdLyricsButton = 5;
 inline constexpr int kIdSpeaker = 6;
 inline constexpr int kIdVolumeBar = 7;
 inline constexpr int kIdProgressBar = 8;
-inline constexpr int kIdLyricLineBase = 9000;
 
 // --- geometry shared by painting and hit-testing ---------------------------
 
@@ -38,9 +36,6 @@ inline constexpr float kTransportY = 218;
 inline constexpr float kTransportRadius = 20;
 // Centre x of the transport button with id 0, 1 or 2.
 constexpr float transport_centre_x(int id) { return 222.0f + 48.0f * float(id); }
-inline constexpr PointF kLyricsButtonCentre{40, 218};
-inline constexpr float kLyricsButtonRadius = 15;
-inline constexpr float kLyricsButtonHitRadius = 17;
 inline constexpr float kProgressX = 24;
 inline constexpr float kProgressWidth = 492;
 inline constexpr float kProgressY = 178;  // centre line
@@ -52,8 +47,6 @@ inline constexpr float kVolumeWidth = 90;
 
 // What the page reads besides the media fields.
 struct NowPlayingView {
-    bool online_lyrics = false;
-    bool lyrics_loaded = false;  // timed or plain lyrics are loaded
     float lyrics_expand = 0;     // e: 0 header layout, 1 lyrics layout
     int hovered = -1;
     int pressed = -1;
@@ -80,13 +73,11 @@ void paint_now_playing(render::PaintContext& ctx, const MediaState& media,
                        const NowPlayingView& view, float opacity, float dx);
 
 // The control at a page point, or nothing.
-std::optional<int> hit_now_playing(const MediaState& media, const NowPlayingView& view,
-                                   PointF page);
+std::optional<int> hit_now_playing(const MediaState& media, PointF page);
 
 // What a click asks for beyond the media fields it changes itself.
 struct NowPlayingClick {
     std::optional<MediaCommand> command;
-    bool lyrics_toggled = false;
     bool mute_toggled = false;
     bool repaint = false;
 };

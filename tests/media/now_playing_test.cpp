@@ -137,7 +137,7 @@ TEST(NowPlayingPage, HeaderFollowsTheLyricsExpansion) {
     EXPECT_EQ(bars(), 0);
 }
 
-TEST(NowPlayingPage, TransportIconsAndLyricsButton) {
+TEST(NowPlayingPage, TransportIconsAndVolume) {
     Page page;
     MediaState m = track(200, 10, true);
     NowPlayingView v;
@@ -155,65 +155,43 @@ TEST(NowPlayingPage, TransportIconsAndLyricsButton) {
     };
     EXPECT_TRUE(has({298, 198, 40, 40}, render::ControlFill)) << "hovered next";
     EXPECT_TRUE(has({264, 210, 4, 16}, render::hex(0xF5F5F7))) << "pause bar";
-    EXPECT_TRUE(page.canvas.of_kind(OpKind::Icon).empty()) << "no lyrics button, no volume";
-
-    v.online_lyrics = true;
-    v.hovered = -1;
-    page.paint(m, v);
-    auto icons = page.canvas.of_kind(OpKind::Icon);
-    ASSERT_EQ(icons.size(), 1u);
-    EXPECT_EQ(icons[0].icon, 9);
-    EXPECT_EQ(icons[0].rect.x, 31);
-    EXPECT_EQ(icons[0].colour, render::TextTertiary);
-
-    m.lyrics_expanded = true;
-    v.pressed = kIdLyricsButton;
-    page.paint(m, v);
-    EXPECT_EQ(page.canvas.of_kind(OpKind::Icon)[0].colour, render::PanelBlack);
-    EXPECT_TRUE([&] {
-        for (const DrawOp& op : page.canvas.of_kind(OpKind::FillRoundRect))
-            if (op.rect == RectF{25, 203, 30, 30} && op.colour == render::hex(0xD6D6DA)) return true;
-        return false;
-    }());
+    EXPECT_TRUE(page.canvas.of_kind(OpKind::Icon).empty())
+        << "no volume; the lyrics button is the lyrics feature's";
 
     // A known volume: speaker and bar.
     m.volume_level = 0.5f;
+    v.hovered = -1;
     page.paint(m, v);
-    icons = page.canvas.of_kind(OpKind::Icon);
-    ASSERT_EQ(icons.size(), 2u);
-    EXPECT_EQ(icons[1].icon, 8);
-    EXPECT_EQ(icons[1].variant, 2);
+    const auto icons = page.canvas.of_kind(OpKind::Icon);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].icon, 8);
+    EXPECT_EQ(icons[0].variant, 2);
 }
 
 TEST(NowPlayingPage, HitTests) {
     MediaState m = track(200, 10);
-    NowPlayingView v;
     struct Case {
         PointF p;
-        bool lyrics;
         float volume;
         int expected;
     } cases[] = {
-        {{222, 218}, false, -1, kIdPrevious},
-        {{270, 238}, false, -1, kIdPlayPause},
-        {{318 + 14, 218 + 14}, false, -1, kIdNext},
-        {{318 + 15, 218 + 15}, false, -1, -1},
-        {{40, 218}, false, -1, -1},
-        {{40, 218}, true, -1, kIdLyricsButton},
-        {{40, 234}, true, -1, kIdLyricsButton},
-        {{410, 218}, false, -1, -1},
-        {{410, 218}, false, 0.3f, kIdSpeaker},
-        {{520, 228}, false, 0.3f, kIdVolumeBar},
-        {{10, 178}, false, -1, -1},
-        {{24, 168}, false, -1, kIdProgressBar},
-        {{515, 189}, false, -1, kIdProgressBar},
-        {{516, 178}, false, -1, -1},
-        {{100, 190}, false, -1, -1},
+        {{222, 218}, -1, kIdPrevious},
+        {{270, 238}, -1, kIdPlayPause},
+        {{318 + 14, 218 + 14}, -1, kIdNext},
+        {{318 + 15, 218 + 15}, -1, -1},
+        {{40, 218}, -1, -1},  // the lyrics button is hit-tested by the lyrics feature
+        {{410, 218}, -1, -1},
+        {{410, 218}, 0.3f, kIdSpeaker},
+        {{520, 228}, 0.3f, kIdVolumeBar},
+        {{10, 178}, -1, -1},
+        {{24, 168}, -1, kIdProgressBar},
+        {{515, 189}, -1, kIdProgressBar},
+        {{516, 178}, -1, -1},
+        {{100, 190}, -1, -1},
     };
     for (const Case& c : cases) {
-        v.online_lyrics = c.lyrics;
         m.volume_level = c.volume;
-        EXPECT_EQ(hit_now_playing(m, v, c.p).value_or(-1), c.expected) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(hit_now_playing(m, c.p).value_or(-1), c.expected) << c.p.x << "," << c.p.y;
     }
 }
 
@@ -244,9 +222,6 @@ TEST(NowPlayingPage, ClicksSeekAndCommand) {
     EXPECT_EQ(click_now_playing(m, 0, kIdPrevious).command->kind, MediaCommand::Kind::Previous);
     EXPECT_EQ(click_now_playing(m, 0, kIdPlayPause).command->kind, MediaCommand::Kind::PlayPause);
     EXPECT_EQ(click_now_playing(m, 0, kIdNext).command->kind, MediaCommand::Kind::Next);
-    EXPECT_FALSE(m.lyrics_expanded);
-    EXPECT_TRUE(click_now_playing(m, 0, kIdLyricsButton).lyrics_toggled);
-    EXPECT_TRUE(m.lyrics_expanded);
 }
 
 CollapsedMediaView view_at(float open, bool now_playing, float lyrics_expand = 0) {

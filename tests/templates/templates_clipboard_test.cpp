@@ -4,77 +4,25 @@
 // "done" message; the test delivers it as the window would.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
-#include "app/data_folder.h"
-#include "app/notch_app.h"
-#include "clipboard/clipboard_fakes.h"
-#include "support/fake_host.h"
-#include "text/translate.h"
+#include "templates/templates_app_rig.h"
 
 namespace halvane {
 namespace {
 
 using clipboard::testing::ScriptedClipboard;
-using testing::FakeHost;
+using templates::testing::kEscape;
+using templates::testing::kTab;
 
-constexpr double kFrame = 1.0 / 60;
-constexpr uint32_t kTab = 0x09, kEscape = 0x1B;
 constexpr float kNameFieldPageY = 86;  // the editor's name field, in page units
 
-struct Rig {
-    std::filesystem::path appdata;
-    DataFolder data;
-    FakeHost host;
-    ManualClock clock;
-    ScriptedClipboard clip;
-    std::unique_ptr<NotchApp> app;
-
+// The page over a real data folder and the scripted clipboard, opened.
+struct Rig : templates::testing::TemplatesAppRig {
     explicit Rig(const std::string& templates_json = {})
-        : appdata(std::filesystem::temp_directory_path() /
-                  ("halvane-tmpl-clip-" +
-                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()))),
-          data(appdata) {
-        set_ui_english(true);
-        std::filesystem::remove_all(appdata);
-        if (!templates_json.empty()) {
-            std::filesystem::create_directories(appdata / "Halvane-Tirrel");
-            std::ofstream(appdata / "Halvane-Tirrel" / "templates.json", std::ios::binary)
-                << templates_json;
-        }
-        AppConfig config;
-        config.data = &data;
-        config.clipboard = &clip;
-        config.tabs.selected = Tab::Templates;
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        : TemplatesAppRig("tmpl-clip", {templates_json, true}) {
         open();
     }
-    ~Rig() { std::filesystem::remove_all(appdata); }
-    void settle() {
-        for (double t = 0; t < 2; t += kFrame) {
-            clock.advance(kFrame);
-            app->on_tick();
-        }
-    }
-    void open() {
-        host.cursor = {270, 150};
-        app->on_left_up({100, 10});
-        settle();
-        ASSERT_TRUE(app->input_gated());
-        ASSERT_EQ(app->state().current_tab, Tab::Templates);
-    }
-    void click(float x, float y) {
-        app->on_left_down({x, y});
-        app->on_left_up({x, y});
-    }
-    void type(std::u16string_view s) {
-        for (char16_t u : s) app->on_page_char(u);
-    }
-    bool ctrl(uint32_t key) { return app->on_key_down(key, true, false, false); }
     // The posted done messages of the jobs that ran, delivered in order.
     void deliver_editor(int times = 1) {
         for (int i = 0; i < times; ++i) app->on_template_clipboard_message(false);
@@ -83,7 +31,6 @@ struct Rig {
         for (int i = 0; i < times; ++i) app->on_template_clipboard_message(true);
     }
     bool marked() const { return clip.find(ScriptedClipboard::kFormats.exclusion) != nullptr; }
-    templates::TemplatesPage& page() { return app->state().templates; }
 };
 
 TEST(TemplatesClipboard, ARowClickPlacesAMarkedCopyAndReportsIt) {

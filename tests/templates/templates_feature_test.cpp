@@ -6,77 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "app/data_folder.h"
-#include "app/notch_app.h"
 #include "render/recording_canvas.h"
-#include "support/fake_host.h"
-#include "text/translate.h"
+#include "templates/templates_app_rig.h"
 
 namespace halvane {
 namespace {
 
-using testing::FakeHost;
+using templates::testing::kEscape;
+using templates::testing::kReturn;
+using templates::testing::kTab;
+using templates::testing::read_all;
 
-constexpr double kFrame = 1.0 / 60;
-constexpr uint32_t kReturn = 0x0D, kTab = 0x09, kEscape = 0x1B;
-
-std::string read_all(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Rig {
-    std::filesystem::path appdata;
-    DataFolder data;
-    FakeHost host;
-    ManualClock clock;
-    std::unique_ptr<NotchApp> app;
-
-    Rig()
-        : appdata(std::filesystem::temp_directory_path() /
-                  ("halvane-tmpl-feature-" +
-                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()))),
-          data(appdata) {
-        set_ui_english(true);
-        std::filesystem::remove_all(appdata);
-        start();
-    }
-    ~Rig() { std::filesystem::remove_all(appdata); }
-    void start() {
-        AppConfig config;
-        config.data = &data;
-        config.tabs.selected = Tab::Templates;
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
-    }
-    void settle() {
-        for (double t = 0; t < 2; t += kFrame) {
-            clock.advance(kFrame);
-            app->on_tick();
-        }
-    }
-    void open() {
-        host.cursor = {270, 150};
-        app->on_left_up({100, 10});
-        settle();
-        ASSERT_TRUE(app->input_gated());
-        ASSERT_EQ(app->state().current_tab, Tab::Templates);
-    }
-    void click(float x, float y) {
-        app->on_left_down({x, y});
-        app->on_left_up({x, y});
-    }
-    void type(std::u16string_view s) {
-        for (char16_t u : s) app->on_page_char(u);
-    }
-    std::filesystem::path file() const { return appdata / "Halvane-Tirrel" / "templates.json"; }
-    templates::TemplatesPage& page() { return app->state().templates; }
+// The page over a real data folder, with the platform's clipboard left out:
+// copies are caught through the feature's connection.
+struct Rig : templates::testing::TemplatesAppRig {
+    Rig() : TemplatesAppRig("tmpl-feature", {}) {}
 };
 
 TEST(TemplatesFeature, AddTypeAndSaveThroughTheWindowMessages) {
