@@ -195,6 +195,8 @@ TEST(ImageDecode, RefusesJpegScansThatNameUndefinedHuffmanTables) {
 
     EXPECT_FALSE(decode_image_rgba(kUndefinedAcTableJpeg, 1 << 20));
     EXPECT_FALSE(decode_image_pixels(kUndefinedAcTableJpeg, 1 << 20, 3, 0, 0, [](auto) {}));
+}
+
 // The decoder's own buffer, handed over without a copy: the same pixels as
 // decode_image_rgba, with or without alpha; nothing handed over on failure.
 TEST(ImageDecode, PixelsWithoutACopy) {
