@@ -46,8 +46,8 @@ CRCCheck on
 !define RUN_VALUE "Halvane Tirrel Edition"
 !define WINDOW_CLASS "HalvaneTirrelEdition.Notch"
 !define INSTANCE_MUTEX "Local\HalvaneTirrelEdition.4fb98533"
-; How long a running copy gets to close, in 100 ms steps.
-!define CLOSE_STEPS 150
+; How long a running copy gets to close, in milliseconds.
+!define CLOSE_WAIT_MS 15000
 
 Name "${PRODUCT}"
 OutFile "${OUTDIR}/Halvane-Tirrel-Setup-x64-${VERSION}.exe"
@@ -101,7 +101,8 @@ LangString CannotRemove ${LANG_RUSSIAN} "Не удалось удалить фа
 Function ${prefix}CloseRunning
   Push $1
   Push $2
-  StrCpy $2 0
+  Push $3
+  System::Call 'kernel32::GetTickCount() i .r3'
   ${Do}
     FindWindow $1 "${WINDOW_CLASS}"
     ${If} $1 P<> 0
@@ -114,13 +115,18 @@ Function ${prefix}CloseRunning
       ${Break}
     ${EndIf}
     System::Call 'kernel32::CloseHandle(p r1)'
-    IntOp $2 $2 + 1
-    ${If} $2 >= ${CLOSE_STEPS}
+    System::Call 'kernel32::GetTickCount() i .r1'
+    IntOp $2 $1 - $3
+    ${If} $2 < 0
+      ; The tick count passed its sign bit: count again from here.
+      StrCpy $3 $1
+    ${ElseIf} $2 >= ${CLOSE_WAIT_MS}
       StrCpy $0 0
       ${Break}
     ${EndIf}
     Sleep 100
   ${Loop}
+  Pop $3
   Pop $2
   Pop $1
 FunctionEnd
@@ -172,6 +178,11 @@ Section "Install"
   System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${PROGRAM_EXE}.new", w "$INSTDIR\${PROGRAM_EXE}", i 9) i .r0'
   ${If} $0 = 0
     Delete "$INSTDIR\${PROGRAM_EXE}.new"
+    ; The copy that was closed comes back, unchanged.
+    ${If} ${Silent}
+    ${AndIf} ${FileExists} "$INSTDIR\${PROGRAM_EXE}"
+      Call StartProgram
+    ${EndIf}
     !insertmacro FAIL "$(CannotReplace)"
   ${EndIf}
 
