@@ -25,13 +25,17 @@ head -c 1 /dev/zero > "$stage/probe"
 "$root/scripts/sign-update.sh" "$version" "$stage/probe" "$key" "$stage/probe-out" >/dev/null
 pubkey=$(openssl pkey -in "$key" -pubout -outform DER | tail -c 32 | base64 -w0)
 
-# The program. The linker's time stamp is left out, so that the same tree
-# gives the same bytes.
+# The program. The linker, objcopy and strip each stamp the time into the
+# file's header; with SOURCE_DATE_EPOCH (the last commit's time) they stamp
+# that instead, so that the same tree gives the same bytes.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)
+fi
+export SOURCE_DATE_EPOCH
 rm -rf "$build"
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF \
-  -DHALVANE_VERSION="$version" -DHALVANE_UPDATE_PUBKEY="$pubkey" \
-  -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" >/dev/null
+  -DHALVANE_VERSION="$version" -DHALVANE_UPDATE_PUBKEY="$pubkey" >/dev/null
 cmake --build "$build" --target halvane -j "${HALVANE_RELEASE_JOBS:-2}"
 grep -q "kVersion = \"$version\"" "$build/generated/base/version.h" ||
   { echo "the build did not take version $version" >&2; exit 1; }
