@@ -12,6 +12,7 @@ packages=(
   nlohmann-json3-dev libstb-dev zlib1g-dev libz-mingw-w64-dev
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
   libsqlite3-dev woff2
+  nsis openssl
 )
 # npm fetches the font package; a machine may already have Node.js from
 # elsewhere, which Debian's npm package would conflict with.
