@@ -24,7 +24,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       media_(*this, host, state_.media),
       screenshots_(*this, host, state_.screenshots, config.screenshots_system),
       notifications_(*this, host, config.start_notification_reader),
-      fullscreen_(*this, host) {
+      fullscreen_(*this, host),
+      volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -63,7 +64,8 @@ void NotchApp::connect_features() {
     tray.check_fullscreen = [this] { fullscreen_.check_fullscreen(clock_.now(), false); };
     tray.show_screenshot_options = [this] { screenshots_.show_options(); };
     tray.capture_blocked = [this] {
-        return templates_.holds_pointer() || screenshots_.holds_pointer();
+        return templates_.holds_pointer() || screenshots_.holds_pointer() ||
+               volume_.dragging();
     };
     SettingsHooks& settings = settings_page_.hooks;
     settings.timer_lengths_changed = [this] { planner_.take_timer_lengths(state_.settings); };
@@ -119,7 +121,7 @@ bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
            state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
            templates_.keeps_panel_open() || templates_.holds_pointer() ||
-           screenshots_.holds_pointer();
+           screenshots_.holds_pointer() || volume_.dragging();
 }
 
 void NotchApp::close_if_cursor_outside() {

@@ -28,6 +28,7 @@
 #include "app/clipboard_feature.h"
 #include "app/templates_feature.h"
 #include "app/screenshots_feature.h"
+#include "app/volume_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -62,6 +63,9 @@ struct AppConfig {
     // loopback server) and the lyrics worker's start (empty: the real worker).
     LyricsServices lyrics_services = default_lyrics_services();
     LyricsWorkerStarter start_lyrics_worker;
+    // Core Audio sessions and the companion player for the shown player's
+    // volume (none: the volume stays unknown). Never used in smoke-test mode.
+    VolumeConfig volume;
 };
 
 class NotchApp {
@@ -183,6 +187,8 @@ public:
     TemplatesFeature& templates_feature() { return templates_; }
     // Online lyrics: the worker, the lyrics view and the collapsed lyric line.
     LyricsFeature& lyrics() { return lyrics_; }
+    // The shown player's volume on the Now Playing page.
+    VolumeFeature& volume() { return volume_; }
 
 private:
     friend class SmokeTest;
@@ -219,6 +225,7 @@ private:
     ScreenshotsFeature screenshots_;
     NotificationsFeature notifications_;
     FullscreenFeature fullscreen_;
+    VolumeFeature volume_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };
