@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "app/notch_app.h"
@@ -23,6 +26,26 @@ using media::testing::FakeSession;
 
 constexpr double kFrame = 1.0 / 60;
 
+// The companion program's stand-in: answers the state query with `percent`
+// and records the other runs.
+struct CompanionScript : media::CompanionRunner {
+    std::mutex mutex;
+    int percent = 40;
+    std::vector<std::string> commands;
+    std::optional<std::string> run(const std::vector<std::string>& args) override {
+        std::lock_guard lock(mutex);
+        if (args[0] == "now-playing") return "t\ta\tb\tc\td\te\t" + std::to_string(percent) + "\n";
+        commands.push_back(args.size() > 1 ? args[0] + " " + args[1] : args[0]);
+        if (args[0] == "mute") percent = 0;
+        if (args[0] == "volume") percent = std::stoi(args[1]);
+        return std::string();
+    }
+    std::vector<std::string> log() {
+        std::lock_guard lock(mutex);
+        return commands;
+    }
+};
+
 struct VolumeRig {
     halvane::testing::FakeHost host;
     ManualClock clock;
@@ -31,9 +54,11 @@ struct VolumeRig {
     std::shared_ptr<media::testing::FakeSessionVolume> session;
     std::unique_ptr<NotchApp> app;
 
-    VolumeRig() {
+    std::shared_ptr<CompanionScript> companion = std::make_shared<CompanionScript>();
+
+    explicit VolumeRig(const char* aumid = "Spotify.exe") {
         FakeSession s;
-        s.aumid = "Spotify.exe";
+        s.aumid = aumid;
         s.title = "Song";
         s.artist = "Artist";
         broker->sessions = {s};
@@ -41,6 +66,7 @@ struct VolumeRig {
         AppConfig c;
         c.media_broker = broker;
         c.volume.audio = audio;
+        c.volume.companion = companion;
         clock.set(1000);
         app = std::make_unique<NotchApp>(host, clock, c);
         host.app = app.get();
@@ -134,6 +160,34 @@ TEST(VolumeFeature, BarDragWheelAndSpeakerOnTheNowPlayingPage) {
     rig.app->select_tab(Tab::Calendar);
     rig.settle(0.5);
     EXPECT_FLOAT_EQ(s.media.volume_level, -1.0f);
+}
+
+TEST(VolumeFeature, CompanionPlayerThroughItsWorker) {
+    VolumeRig rig("Tunevoy.Player");
+    auto& s = rig.s();
+    ASSERT_TRUE(rig.tick_until([&] { return s.media.player == "tunevoy"; }));
+    rig.app->on_left_up({160, 20});
+    rig.settle();
+    ASSERT_TRUE(rig.tick_until([&] { return s.media.volume_level >= 0; }));
+    EXPECT_FLOAT_EQ(s.media.volume_level, 0.4f);
+
+    rig.wheel(470, 218, 120);
+    EXPECT_FLOAT_EQ(s.media.volume_level, 0.44f);
+    ASSERT_TRUE(rig.tick_until([&] { return !rig.companion->log().empty(); }));
+    EXPECT_EQ(rig.companion->log(), std::vector<std::string>{"volume 44"});
+
+    rig.click(410, 218);
+    EXPECT_TRUE(s.media.muted);
+    ASSERT_TRUE(rig.tick_until([&] { return rig.companion->log().size() == 2; }));
+    EXPECT_EQ(rig.companion->log()[1], "mute");
+    // Later state queries read 0: still muted, the bar keeps the level.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        rig.tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(s.media.muted);
+    EXPECT_FLOAT_EQ(s.media.volume_level, 0.44f);
 }
 
 TEST(VolumeFeature, UnknownVolumeHasNoSpeakerOrBar) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "base/handles_win.h"
 #include "base/text.h"
@@ -137,13 +139,19 @@ TEST(CoreAudio, SessionWalkOnAnOleThreadFindsNothingWithoutCrashing) {
         // Wine answers GetSessionEnumerator with E_NOTIMPL.
         EXPECT_TRUE(find_audio_sessions("halvane_win_tests.exe").empty());
 
-        // One forced refresh, as the UI thread runs it (measured, not judged).
-        ProcessVolume p("spotify.exe", make_system_audio().get(), system_clock());
-        const auto start = std::chrono::steady_clock::now();
-        p.refresh(true);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("[ measure  ] forced refresh: %.3f ms\n", ms);
+        // Forced refreshes, as the UI thread runs them (measured, not judged):
+        // the first one loads Core Audio, the later ones are the steady cost.
+        const auto audio = make_system_audio();
+        ProcessVolume p("spotify.exe", audio.get(), system_clock());
+        std::vector<double> ms;
+        for (int i = 0; i < 21; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            p.refresh(true);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const double first = ms[0];
+        std::sort(ms.begin() + 1, ms.end());
+        std::printf("[ measure  ] forced refresh: first %.3f ms, median of 20 more %.3f ms\n", first, ms[11]);
         EXPECT_EQ(p.mute_state(), kMuteUnknown);
         OleUninitialize();
     }).join();
@@ -250,11 +258,16 @@ TEST(AppleMusic, VisibleTitledWindowOfTheImageIsFound) {
         ChildProcess child(exe);
         ASSERT_NE(child.pi.hProcess, nullptr);
         child.wait_for_window();
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(apple_music_window(), c.found) << fs::path(c.mode).string();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("[ measure  ] Apple Music walk (%ls): %.3f ms\n", c.mode, ms);
+        // The walk as the UI thread runs it (measured, not judged).
+        std::vector<double> ms;
+        for (int i = 0; i < 11; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            apple_music_window();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("[ measure  ] Apple Music walk (%ls): median of 11 %.3f ms\n", c.mode, ms[5]);
     }
 }
 
