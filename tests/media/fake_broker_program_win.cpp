@@ -1,9 +1,9 @@
 // The fake-broker build of the program: halvane.exe's own sources with this
 // scripted broker linked in place of the system's. One player ("Spotify.exe",
-// or the AUMID in HALVANE_FAKE_PLAYER)
-// plays a list of two tracks with cover art; every command it receives is
-// appended to "fake-broker-commands.txt" in the current folder as
-// "<command> <AUMID>", and "next" and "previous" move along the list.
+// or the AUMID in HALVANE_FAKE_PLAYER) plays a list of two tracks with cover
+// art; every command it receives is appended to "fake-broker-commands.txt" in
+// the current folder as "<command> <AUMID>", and "next" and "previous" move
+// along the list.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
