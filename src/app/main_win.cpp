@@ -14,6 +14,8 @@
 #include "base/fatal.h"
 #include "base/handles_win.h"
 #include "clipboard/clipboard_win.h"
+#include "media/audio_win.h"
+#include "media/companion_win.h"
 
 using namespace halvane;
 
@@ -46,6 +48,10 @@ AppConfig load_config(HWND hwnd, bool smoke) {
     if (c.dpi_scale <= 0) c.dpi_scale = 1.0;
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
     if (!smoke) c.media_broker = media::make_media_broker();
+    if (!smoke) {
+        c.volume.audio = media::make_system_audio();
+        c.volume.companion = media::make_companion_runner();
+    }
     c.lyrics_services = program_lyrics_services();
     c.start_area_capture = [hwnd](capture::CaptureRequest r) {
         r.owner = uintptr_t(hwnd);

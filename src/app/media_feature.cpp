@@ -104,6 +104,10 @@ void MediaFeature::on_click(PointF dip) {
         }
         return;
     }
+    if (*id == media::kIdSpeaker) {
+        app_.volume().on_speaker_click();
+        return;
+    }
     const media::NowPlayingClick click =
         media::click_now_playing(media_, app_.to_page(dip).x, *id);
     if (click.command) media::send_media_command(broker_, *click.command);

@@ -26,6 +26,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       notifications_(*this, host, config.start_notification_reader),
       fullscreen_(*this, host),
       capture_(*this, host, screenshots_, config.start_area_capture) {
+      volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -65,7 +66,8 @@ void NotchApp::connect_features() {
     tray.show_screenshot_options = [this] { screenshots_.show_options(); };
     tray.start_area_capture = [this] { capture_.start(); };
     tray.capture_blocked = [this] {
-        return templates_.holds_pointer() || screenshots_.holds_pointer();
+        return templates_.holds_pointer() || screenshots_.holds_pointer() ||
+               volume_.dragging();
     };
     SettingsHooks& settings = settings_page_.hooks;
     settings.timer_lengths_changed = [this] { planner_.take_timer_lengths(state_.settings); };
@@ -121,7 +123,7 @@ bool NotchApp::keeps_panel_open() const {
     return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
            state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
            templates_.keeps_panel_open() || templates_.holds_pointer() ||
-           screenshots_.holds_pointer();
+           screenshots_.holds_pointer() || volume_.dragging();
 }
 
 void NotchApp::close_if_cursor_outside() {

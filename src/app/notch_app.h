@@ -29,6 +29,7 @@
 #include "app/templates_feature.h"
 #include "app/screenshots_feature.h"
 #include "app/capture_feature.h"
+#include "app/volume_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -65,6 +66,9 @@ struct AppConfig {
     LyricsWorkerStarter start_lyrics_worker;
     // Opens the area-selection window (empty: every capture fails to start).
     capture::AreaCaptureStarter start_area_capture;
+    // Core Audio sessions and the companion player for the shown player's
+    // volume (none: the volume stays unknown). Never used in smoke-test mode.
+    VolumeConfig volume;
 };
 
 class NotchApp {
@@ -187,6 +191,8 @@ public:
     TemplatesFeature& templates_feature() { return templates_; }
     // Online lyrics: the worker, the lyrics view and the collapsed lyric line.
     LyricsFeature& lyrics() { return lyrics_; }
+    // The shown player's volume on the Now Playing page.
+    VolumeFeature& volume() { return volume_; }
 
 private:
     friend class SmokeTest;
@@ -224,6 +230,7 @@ private:
     NotificationsFeature notifications_;
     FullscreenFeature fullscreen_;
     CaptureFeature capture_;
+    VolumeFeature volume_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -82,6 +82,7 @@ void NotchApp::on_mouse_move(PointF px) {
         if (e.repaint) host_.invalidate();
         return;
     }
+    volume_.on_drag_move(dip);
     host_.track_mouse_leave();
     if (!state_.panel_open && state_.banners.shown()) {
         notifications_.on_move();
@@ -132,6 +133,7 @@ void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
         state_.pressed_element = -1;
     } else if (state_.current_tab == Tab::NowPlaying) {
         media_.on_press(dip);
+        volume_.on_press(dip);
     } else if (state_.current_tab == Tab::Screenshots) {
         screenshots_.on_press(dip, screenshots::Modifiers{ctrl, shift});
         state_.pressed_element = -1;
@@ -181,6 +183,11 @@ void NotchApp::on_left_up(PointF px) {
     if (state_.pressed_element != -1) {
         state_.pressed_element = -1;
         host_.invalidate();
+    }
+    if (volume_.dragging()) {
+        volume_.on_release();
+        close_if_cursor_outside();
+        return;
     }
     if (shelf_.holds_pointer()) {
         shelf_.on_release_held(dip);
@@ -239,6 +246,7 @@ void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     }
     if (state_.current_tab == Tab::Clipboard && !horizontal) clipboard_.on_wheel(delta);
     if (state_.current_tab == Tab::Templates && !horizontal) templates_.on_wheel(dip, delta);
+    if (state_.current_tab == Tab::NowPlaying && !horizontal) volume_.on_wheel(dip, delta);
     // Tilting the wheel right moves on to older cards, as rolling it toward the user does.
     if (state_.current_tab == Tab::Screenshots) screenshots_.on_wheel(dip, horizontal ? -delta : delta);
 }
@@ -259,6 +267,7 @@ void NotchApp::on_capture_changed() {
         return;
     }
     shelf_.on_capture_changed();
+    volume_.on_capture_lost();
     templates_.on_capture_changed();
     screenshots_.on_capture_changed();
 }
@@ -273,6 +282,7 @@ void NotchApp::on_cancel_mode() {
     if (state_.tab_drag.active()) {
         end_tab_drag(tab_drag_cancel(state_.tab_drag, TabDragCancel::CancelMode).release_capture);
     }
+    volume_.on_release();
 }
 
 }  // namespace halvane

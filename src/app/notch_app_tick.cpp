@@ -39,6 +39,7 @@ void NotchApp::on_tick() {
     // The workers' results.
     media_.apply_updates();
     lyrics_.on_tick();
+    volume_.tick(now);
 
     // Animation.
     notch::AnimationInputs in;

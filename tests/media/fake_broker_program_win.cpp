@@ -1,9 +1,11 @@
 // The fake-broker build of the program: halvane.exe's own sources with this
-// scripted broker linked in place of the system's. One player ("Spotify.exe")
-// plays a list of two tracks with cover art; every command it receives is
-// appended to "fake-broker-commands.txt" in the current folder as
-// "<command> <AUMID>", and "next" and "previous" move along the list.
+// scripted broker linked in place of the system's. One player ("Spotify.exe",
+// or the AUMID in HALVANE_FAKE_PLAYER) plays a list of two tracks with cover
+// art; every command it receives is appended to "fake-broker-commands.txt" in
+// the current folder as "<command> <AUMID>", and "next" and "previous" move
+// along the list.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -70,6 +72,9 @@ std::shared_ptr<MediaBroker> make_media_broker() {
     broker->edit([](FakeBroker& b) {
         FakeSession s;
         s.aumid = "Spotify.exe";
+        // HALVANE_FAKE_PLAYER names another player (the volume run uses the
+        // companion player's).
+        if (const char* player = std::getenv("HALVANE_FAKE_PLAYER"); player && *player) s.aumid = player;
         s.status = kPlaybackPlaying;
         b.sessions = {s};
         show_track(b, 0);
