@@ -25,7 +25,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       screenshots_(*this, host, state_.screenshots, config.screenshots_system),
       notifications_(*this, host, config.start_notification_reader),
       fullscreen_(*this, host),
-      capture_(*this, host, screenshots_, config.start_area_capture) {
+      capture_(*this, host, screenshots_, config.start_area_capture),
       volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
