@@ -14,6 +14,7 @@
 #include "base/fatal.h"
 #include "base/handles_win.h"
 #include "clipboard/clipboard_win.h"
+#include "update/update_system.h"
 
 using namespace halvane;
 
@@ -47,6 +48,7 @@ AppConfig load_config(HWND hwnd, bool smoke) {
     if (c.settings.follow_windows_animations) c.client_area_animation = client_area_animation();
     if (!smoke) c.media_broker = media::make_media_broker();
     c.lyrics_services = program_lyrics_services();
+    c.update_system = update::make_update_system(uintptr_t(hwnd), WM_APP_UPDATE_PROGRESS, update::program_update_server());
     return c;
 }
 

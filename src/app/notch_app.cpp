@@ -24,7 +24,8 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       media_(*this, host, state_.media),
       screenshots_(*this, host, state_.screenshots, config.screenshots_system),
       notifications_(*this, host, config.start_notification_reader),
-      fullscreen_(*this, host) {
+      fullscreen_(*this, host),
+      update_(*this, host, config.update_system) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -69,6 +70,7 @@ void NotchApp::connect_features() {
     settings.timer_lengths_changed = [this] { planner_.take_timer_lengths(state_.settings); };
     settings.notifications_switched = [this](bool on) { notifications_.apply_setting(on); };
     settings.notification_reader_running = [this] { return !notifications_.unavailable(); };
+    settings.open_update_page = [this] { update_.open_page(); };
 }
 
 NotchApp::~NotchApp() = default;

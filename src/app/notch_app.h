@@ -28,6 +28,7 @@
 #include "app/clipboard_feature.h"
 #include "app/templates_feature.h"
 #include "app/screenshots_feature.h"
+#include "app/update_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -62,6 +63,8 @@ struct AppConfig {
     // loopback server) and the lyrics worker's start (empty: the real worker).
     LyricsServices lyrics_services = default_lyrics_services();
     LyricsWorkerStarter start_lyrics_worker;
+    // Starts the update jobs and the installer (none: a check fails at once).
+    std::shared_ptr<update::UpdateSystem> update_system;
 };
 
 class NotchApp {
@@ -183,6 +186,9 @@ public:
     TemplatesFeature& templates_feature() { return templates_; }
     // Online lyrics: the worker, the lyrics view and the collapsed lyric line.
     LyricsFeature& lyrics() { return lyrics_; }
+    // The update page (a sub-page of Settings) and WM_APP_UPDATE_PROGRESS.
+    UpdateFeature& update() { return update_; }
+    void on_update_progress() { update_.on_progress(); }
 
 private:
     friend class SmokeTest;
@@ -219,6 +225,7 @@ private:
     ScreenshotsFeature screenshots_;
     NotificationsFeature notifications_;
     FullscreenFeature fullscreen_;
+    UpdateFeature update_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };
