@@ -23,6 +23,7 @@
 #include "clipboard/clipboard_history.h"
 #include "templates/templates_page.h"
 #include "screenshots/gallery.h"
+#include "update/update_page.h"
 
 namespace halvane {
 
@@ -70,6 +71,8 @@ struct AppState {
     LyricsModel lyrics;
     screenshots::ScreenshotGallery screenshots;
     notify::BannerState banners;
+    // The update page, its view and the running update job.
+    update::UpdateState update;
 
     // The notch is hidden because a fullscreen window covers its monitor.
     bool hidden_by_fullscreen = false;

@@ -16,6 +16,7 @@
 #include "clipboard/clipboard_win.h"
 #include "media/audio_win.h"
 #include "media/companion_win.h"
+#include "update/update_system.h"
 
 using namespace halvane;
 
@@ -58,6 +59,7 @@ AppConfig load_config(HWND hwnd, bool smoke) {
         r.saved_message = WM_APP_SCREENSHOT_SAVED;
         return capture::start_area_capture(std::move(r));
     };
+    c.update_system = update::make_update_system(uintptr_t(hwnd), WM_APP_UPDATE_PROGRESS, update::program_update_server());
     return c;
 }
 

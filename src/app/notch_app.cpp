@@ -27,6 +27,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       fullscreen_(*this, host),
       capture_(*this, host, screenshots_, config.start_area_capture),
       volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume) {
+      update_(*this, host, config.update_system) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -73,6 +74,7 @@ void NotchApp::connect_features() {
     settings.timer_lengths_changed = [this] { planner_.take_timer_lengths(state_.settings); };
     settings.notifications_switched = [this](bool on) { notifications_.apply_setting(on); };
     settings.notification_reader_running = [this] { return !notifications_.unavailable(); };
+    settings.open_update_page = [this] { update_.open_page(); };
 }
 
 NotchApp::~NotchApp() = default;

@@ -30,6 +30,7 @@
 #include "app/screenshots_feature.h"
 #include "app/capture_feature.h"
 #include "app/volume_feature.h"
+#include "app/update_feature.h"
 #include "base/clock.h"
 #include "render/canvas.h"
 #include "render/panel.h"
@@ -69,6 +70,8 @@ struct AppConfig {
     // Core Audio sessions and the companion player for the shown player's
     // volume (none: the volume stays unknown). Never used in smoke-test mode.
     VolumeConfig volume;
+    // Starts the update jobs and the installer (none: a check fails at once).
+    std::shared_ptr<update::UpdateSystem> update_system;
 };
 
 class NotchApp {
@@ -193,6 +196,9 @@ public:
     LyricsFeature& lyrics() { return lyrics_; }
     // The shown player's volume on the Now Playing page.
     VolumeFeature& volume() { return volume_; }
+    // The update page (a sub-page of Settings) and WM_APP_UPDATE_PROGRESS.
+    UpdateFeature& update() { return update_; }
+    void on_update_progress() { update_.on_progress(); }
 
 private:
     friend class SmokeTest;
@@ -231,6 +237,7 @@ private:
     FullscreenFeature fullscreen_;
     CaptureFeature capture_;
     VolumeFeature volume_;
+    UpdateFeature update_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -15,6 +15,7 @@ constexpr float kTabBand = 40;  // y below this belongs to the tab bar
 }  // namespace
 
 void NotchApp::on_escape() {
+    if (update_.on_escape()) return;
     if (state_.current_tab == Tab::Screenshots && screenshots_.on_escape()) return;
     if (state_.tab_drag.active()) {
         end_tab_drag(tab_drag_cancel(state_.tab_drag, TabDragCancel::Escape).release_capture);
@@ -57,6 +58,7 @@ void NotchApp::update_hover(PointF dip) {
             state_.hover_element = planner_.hit_test(dip);
         }
         if (state_.current_tab == Tab::Settings) state_.hover_element = settings_page_.hit(dip);
+        if (state_.current_tab == Tab::Settings && update_.page_shown()) state_.hover_element = update_.hit(dip);
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
     if (state_.current_tab == Tab::Clipboard) {
@@ -128,6 +130,7 @@ void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
         state_.pressed_element = planner_.hit_test(dip);
     } else if (state_.current_tab == Tab::Settings) {
         state_.pressed_element = settings_page_.hit(dip);
+        if (update_.page_shown()) state_.pressed_element = update_.hit(dip);
     } else if (state_.current_tab == Tab::Templates) {
         templates_.on_press(dip, host_.shift_down());
         state_.pressed_element = -1;
@@ -219,6 +222,7 @@ void NotchApp::on_left_up(PointF px) {
     }
     if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
     if (PlannerFeature::is_planner_tab(state_.current_tab)) planner_.on_click(dip);
+    if (state_.current_tab == Tab::Settings && update_.page_shown()) return update_.on_click(dip);
     if (state_.current_tab == Tab::Settings) settings_page_.on_click(dip);
     if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
     if (state_.current_tab == Tab::Templates) templates_.on_click(dip);

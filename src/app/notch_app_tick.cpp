@@ -132,6 +132,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
     planner_.fill_painters(painters);
     painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
+    if (update_.page_shown()) painters.pages[tab_id(Tab::Settings)] = update_.page_painter();
     painters.pages[tab_id(Tab::Clipboard)] = clipboard_.page_painter();
     painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
     painters.pages[tab_id(Tab::NowPlaying)] = media_.page_painter();

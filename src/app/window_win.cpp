@@ -239,6 +239,9 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_APP_SCREENSHOT_SAVED:
             app.on_screenshot_saved();
             return 0;
+        case WM_APP_UPDATE_PROGRESS:
+            app.on_update_progress();
+            return 0;
         // The tick and the drop target's messages arrive as sent messages,
         // which the system calls back and would let a fault pass silently.
         case WM_APP_TICK: {

@@ -26,6 +26,7 @@ enum class Failure : uint8_t {
     TooLarge,   // the body would pass the request's cap
     Deadline,   // the deadline passed before a read
     Cancelled,  // the read hook asked to stop
+    Status,     // a status other than 200 where only 200 is accepted
 };
 
 struct Response {
@@ -73,6 +74,9 @@ struct RequestOptions {
     // Called after every read that appended bytes, with the body so far;
     // returning false ends the request with Cancelled.
     std::function<bool(std::string_view body)> after_read;
+    // Only status 200 is accepted: any other fails with Status before the
+    // body is read.
+    bool only_ok_status = false;
 };
 
 // A URL split for a connection. Only "http" and "https" are accepted; the

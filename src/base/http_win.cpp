@@ -172,6 +172,7 @@ Result Session::get(std::string_view url, const RequestOptions& options) {
                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
         return Result::failed(Failure::Transport);
     }
+    if (options.only_ok_status && status != 200) return Result::failed(Failure::Status);
 
     std::string body;
     if (options.reserve > 0) body.reserve(std::min(options.reserve, options.body_cap));

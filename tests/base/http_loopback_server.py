@@ -21,10 +21,15 @@ Paths:
   /echo                 200 with the request's headers as JSON
   /stats                200 with the counters as JSON
   /api/...              LRCLIB- and fallback-shaped answers by track name
+  /files/<path>         200 with the file <path> of a folder the tests write
+                        (HALVANE_TEST_HTTP_FILES in their environment), else 404
+  /redirect-to/<path>   302 to /files/<path>
 """
 
 import json
 import os
+import shutil
+import tempfile
 import socket
 import subprocess
 import sys
@@ -35,6 +40,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 SYNCED = "[00:01.00]First line\n[00:04.50]Second line\n[00:09.00]"
 COUNTERS = {"api": 0, "stalls_open": 0}
+FILES_DIR = tempfile.mkdtemp(prefix="halvane-http-files-")
 LOCK = threading.Lock()
 
 
@@ -99,6 +105,10 @@ class Handler(BaseHTTPRequestHandler):
             elif path == "/stats":
                 with LOCK:
                     self.send_body(200, json.dumps(COUNTERS))
+            elif path.startswith("/files/"):
+                self.serve_file(path[len("/files/"):])
+            elif path.startswith("/redirect-to/"):
+                self.send_body(302, "", extra=[("Location", "/files/" + path[len("/redirect-to/"):])])
             elif path.startswith("/api/"):
                 count("api")
                 self.service(path, query)
@@ -106,6 +116,15 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_body(404, "{}")
         except (BrokenPipeError, ConnectionResetError):
             pass
+
+    def serve_file(self, relative):
+        root = os.path.realpath(FILES_DIR)
+        full = os.path.realpath(os.path.join(root, relative))
+        if not full.startswith(root + os.sep) or not os.path.isfile(full):
+            self.send_body(404, "{}")
+            return
+        with open(full, "rb") as f:
+            self.send_body(200, f.read(), "application/octet-stream")
 
     def service(self, path, query):
         """LRCLIB and the fallback service, for a few track names."""
@@ -147,8 +166,10 @@ def main():
     env = dict(os.environ)
     env["HALVANE_TEST_HTTP_BASE"] = "http://127.0.0.1:%d" % server.server_address[1]
     env["HALVANE_TEST_REFUSED_BASE"] = "http://127.0.0.1:%d" % refused_port
+    env["HALVANE_TEST_HTTP_FILES"] = FILES_DIR
     result = subprocess.run(sys.argv[1:], env=env)
     server.shutdown()
+    shutil.rmtree(FILES_DIR, ignore_errors=True)
     return result.returncode
 
 

@@ -1,0 +1,52 @@
+#pragma once
+// The platform side of updating: starting the jobs on their threads, waking
+// the UI thread, starting the installer and closing the program. The
+// program's is make_update_system (Windows); tests use fakes.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "base/channel.h"
+#include "update/update_jobs.h"
+#include "update/update_types.h"
+
+namespace halvane::update {
+
+class UpdateSystem {
+public:
+    virtual ~UpdateSystem() = default;
+    // Starts a job on a thread named "halvane-update"; nullopt when no thread
+    // could be created.
+    virtual std::optional<std::thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) = 0;
+    virtual std::optional<std::thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
+                                                      std::shared_ptr<UpdateShared> shared) = 0;
+    // Runs "<path>" /S without waiting; false when it could not be started.
+    virtual bool start_installer(const std::string& path) = 0;
+    // Posts WM_CLOSE to the window.
+    virtual void close_program() = 0;
+};
+
+// Where the jobs go and the key they verify with.
+struct UpdateServer {
+    std::string endpoint;  // "https://host" in the program
+    std::string key_text;  // 44 characters of base64
+};
+
+// The program's server and key, constants of the build.
+UpdateServer program_update_server();
+
+// What the program's jobs run with: WinHTTP with the program's User-Agent,
+// the steady clock, and post() after each delivered event. Windows only.
+JobEnvironment job_environment(const UpdateServer& server, std::function<void()> post);
+
+// The jobs against the server, posting progress_message to the window after
+// each event. Windows only.
+std::unique_ptr<UpdateSystem> make_update_system(uintptr_t window, uint32_t progress_message, UpdateServer server);
+
+// The command line the installer is started with: the path in quotes, then /S.
+std::u16string installer_command_line(const std::string& path);
+
+}  // namespace halvane::update
