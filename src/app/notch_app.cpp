@@ -26,7 +26,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
       notifications_(*this, host, config.start_notification_reader),
       fullscreen_(*this, host),
       capture_(*this, host, screenshots_, config.start_area_capture),
-      volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume) {
+      volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume),
       update_(*this, host, config.update_system) {
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
