@@ -1,6 +1,8 @@
 #pragma once
-// Ed25519 (pure EdDSA, RFC 8032) signature verification over libgcrypt.
-// The library is initialised once, on first use, from any thread.
+// Ed25519 (pure EdDSA, RFC 8032) signature verification, for messages of
+// any length (installers of up to 32 MiB). libgcrypt, which hashes and does
+// the big-integer arithmetic, is initialised once, on first use, from any
+// thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,16 +15,9 @@ namespace halvane::update {
 // library cannot be used. verify_ed25519 calls it itself.
 bool crypto_ready();
 
-// The longest message verify_ed25519 accepts. libgcrypt 1.10 (the MinGW
-// build Debian ships) passes the message inside an S-expression whose parts
-// it keeps under 64 KiB, and ends the process (log_bug) on a longer one;
-// its point API aborts on Ed25519 points as well. A longer message is
-// refused as a mismatch.
-inline constexpr size_t kMaxSignedMessage = 65000;
-
 // True only when the signature over the message verifies with the key. A
-// key or signature of the wrong length, a key that is not a curve point and
-// every other library error count as a mismatch.
+// key or signature of the wrong length, a key or R that is not a curve
+// point, a non-canonical S and every library error count as a mismatch.
 bool verify_ed25519(std::span<const uint8_t> public_key, std::span<const uint8_t> signature,
                     std::span<const uint8_t> message);
 

@@ -4,7 +4,9 @@
 
 #include <gcrypt.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,7 +86,59 @@ public:
     }
     std::string sign_text(std::string_view message) const { return encode_base64(sign(message)); }
 
+    // The signature over a message of any length; libgcrypt signs only
+    // short ones. The nonce of a short signature is reused (which only a
+    // throwaway key may do): S = r + k a mod L with k = SHA-512(R || A || M).
+    std::string sign_long(std::string_view message) const {
+        if (message.size() <= 60000) return sign(message);
+        static constexpr char kNonceMessage[] = "nonce";
+        const std::string h = sha512({secret_seed()});
+        std::string scalar = h.substr(0, 32);
+        scalar[0] = char(scalar[0] & 0xF8);
+        scalar[31] = char((scalar[31] & 0x7F) | 0x40);
+        const std::string short_sig = sign(kNonceMessage);
+        const std::string r = short_sig.substr(0, 32);
+        gcry_mpi_t order = little_endian(std::string("\xed\xd3\xf5\x5c\x1a\x63\x12\x58\xd6\x9c\xf7\xa2\xde\xf9\xde\x14", 16) +
+                                         std::string(15, '\0') + "\x10");
+        gcry_mpi_t nonce = little_endian(sha512({h.substr(32), kNonceMessage}));
+        gcry_mpi_t k = little_endian(sha512({r, public_, message}));
+        gcry_mpi_t a = little_endian(scalar);
+        gcry_mpi_t s = gcry_mpi_new(256);
+        gcry_mpi_mulm(s, k, a, order);
+        gcry_mpi_addm(s, s, nonce, order);
+        unsigned char be[32] = {};
+        size_t n = 0;
+        gcry_mpi_print(GCRYMPI_FMT_USG, be, sizeof be, &n, s);
+        std::string out = r + std::string(32, '\0');
+        for (size_t i = 0; i < n; ++i) out[32 + i] = char(be[n - 1 - i]);
+        for (gcry_mpi_t m : {order, nonce, k, a, s}) gcry_mpi_release(m);
+        return out;
+    }
+
 private:
+    std::string secret_seed() const {
+        gcry_sexp_t d = gcry_sexp_find_token(secret_, "d", 0);
+        size_t n = 0;
+        const char* data = gcry_sexp_nth_data(d, 1, &n);
+        std::string v(data, n);
+        gcry_sexp_release(d);
+        return std::string(32 - std::min<size_t>(32, v.size()), '\0') + v;
+    }
+    static std::string sha512(std::initializer_list<std::string_view> parts) {
+        gcry_md_hd_t md = nullptr;
+        gcry_md_open(&md, GCRY_MD_SHA512, 0);
+        for (std::string_view p : parts) gcry_md_write(md, p.data(), p.size());
+        std::string out(reinterpret_cast<const char*>(gcry_md_read(md, GCRY_MD_SHA512)), 64);
+        gcry_md_close(md);
+        return out;
+    }
+    static gcry_mpi_t little_endian(std::string bytes) {
+        std::reverse(bytes.begin(), bytes.end());
+        gcry_mpi_t m = nullptr;
+        gcry_mpi_scan(&m, GCRYMPI_FMT_USG, bytes.data(), bytes.size(), nullptr);
+        return m;
+    }
+
     static std::string part(gcry_sexp_t sig, const char* name) {
         gcry_sexp_t t = gcry_sexp_find_token(sig, name, 0);
         size_t n = 0;

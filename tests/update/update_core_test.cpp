@@ -1,4 +1,4 @@
-// Versions, strict base64, Ed25519 verification over libgcrypt (a key made
+// Versions, strict base64, Ed25519 verification (a key made
 // in the test and RFC 8032's first vector) and the signed manifest's rules.
 #include <gtest/gtest.h>
 
@@ -26,8 +26,7 @@ std::string hex_bytes(std::string_view hex) {
 }
 
 // y = 2 + 17 * 2^248 (little-endian): (y^2 - 1) / (d y^2 + 1) has no square
-// root modulo 2^255 - 19, so no x. (libgcrypt 1.10 aborts on some other
-// non-points, such as y = 2 alone; the program's key is a build constant.)
+// root modulo 2^255 - 19, so no x.
 std::string not_a_point() {
     std::string y(32, '\0');
     y[0] = 2;
@@ -124,13 +123,14 @@ TEST(UpdateSignature, KeyMadeInTheTestAndMalformedInputs) {
     EXPECT_FALSE(verify_ed25519(*public_key, as_bytes(sig.substr(0, 63)), as_bytes(message)));
     EXPECT_FALSE(verify_ed25519(*public_key, as_bytes(sig + "x"), as_bytes(message)));
     EXPECT_FALSE(verify_ed25519(std::span(*public_key).first(31), as_bytes(sig), as_bytes(message)));
-    // No x on the curve for this y: a library error, counted as a mismatch.
+    // No x on the curve for this y: a mismatch.
     EXPECT_FALSE(verify_ed25519(as_bytes(not_a_point()), as_bytes(sig), as_bytes(message)));
-    // Messages libgcrypt cannot take are refused, not passed on (it would
-    // end the process).
-    const std::string longest(kMaxSignedMessage, 'm');
+    // Long messages are hashed as a stream: the longest libgcrypt can sign
+    // verifies, and a wrong signature over a longer one is a mismatch, not
+    // the end of the process.
+    const std::string longest(65000, 'm');
     EXPECT_TRUE(verify_ed25519(*public_key, as_bytes(key.sign(longest)), as_bytes(longest)));
-    EXPECT_FALSE(verify_ed25519(*public_key, as_bytes(sig), as_bytes(std::string(kMaxSignedMessage + 1, 'm'))));
+    EXPECT_FALSE(verify_ed25519(*public_key, as_bytes(sig), as_bytes(std::string(65001, 'm'))));
     EXPECT_FALSE(verify_ed25519(*public_key, as_bytes(sig), as_bytes(std::string(32u << 20, 'm'))));
     // An all-0xFF "s" is not reduced modulo the group order.
     std::string big_s = sig.substr(0, 32) + std::string(32, '\xFF');

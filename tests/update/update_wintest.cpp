@@ -23,6 +23,7 @@
 namespace halvane::update {
 namespace {
 
+using testing::encode_base64;
 using testing::payload_text;
 using testing::signed_manifest;
 using testing::TestKey;
@@ -87,7 +88,8 @@ protected:
         write_bytes(dir + "\\releases\\Halvane-Tirrel-Setup-x64-" + version + ".exe", installer);
     }
     std::string manifest_for(const std::string& version, const std::string& installer) {
-        return signed_manifest(key_, payload_text(version, installer.size(), key_.sign_text(installer)));
+        return signed_manifest(key_,
+                               payload_text(version, installer.size(), encode_base64(key_.sign_long(installer))));
     }
     JobEnvironment environment(const std::string& endpoint) {
         JobEnvironment e = job_environment(UpdateServer{base_ + endpoint, key_.public_text()}, [this] { ++posts_; });
@@ -123,7 +125,8 @@ protected:
 };
 
 TEST_F(UpdateLoopback, CheckThenDownloadHoldsTheVerifiedInstaller) {
-    std::string installer(60000, '\0');
+    // Larger than libgcrypt's own signing and verifying take.
+    std::string installer((3u << 19) + 3, '\0');
     for (size_t i = 0; i < installer.size(); ++i) installer[i] = char(i * 7 + 3);
     serve("ok", manifest_for("0.3.0", installer), "0.3.0", installer);
 
