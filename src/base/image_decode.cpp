@@ -80,8 +80,6 @@ void* budget_realloc(void* p, size_t new_size) {
 
 namespace halvane {
 
-namespace {
-
 // stb_image trusts a JPEG scan to name Huffman tables that an earlier DHT
 // segment defined; with an undefined one its decoder reads past its own
 // tables. This walks the markers (one pass, bounded by the data) and refuses
@@ -93,7 +91,12 @@ bool jpeg_scans_use_defined_tables(std::span<const uint8_t> data) {
     bool defined[2][16] = {};
     size_t pos = 2;
     while (pos < n) {
-        if (data[pos] != 0xFF) return true;  // not at a marker: the decoder refuses it
+        if (data[pos] != 0xFF) {
+            // Padding between segments: the decoder skips to the next
+            // marker, so the walk does too.
+            ++pos;
+            continue;
+        }
         while (pos < n && data[pos] == 0xFF) ++pos;  // fill bytes
         if (pos >= n) return true;
         const uint8_t marker = data[pos++];
@@ -146,8 +149,6 @@ bool jpeg_scans_use_defined_tables(std::span<const uint8_t> data) {
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, size_t budget,
                                               uint32_t expected_width, uint32_t expected_height) {

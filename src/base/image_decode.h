@@ -39,6 +39,11 @@ struct ImageSize {
 };
 std::optional<ImageSize> image_dimensions(std::span<const uint8_t> data);
 
+// False when a JPEG scan needs a Huffman table that no earlier segment
+// defined (the decoder would read an undefined table); true for anything
+// else, including data that is not a JPEG. Both decode functions check it.
+bool jpeg_scans_use_defined_tables(std::span<const uint8_t> data);
+
 // The most bytes the decoder held at once during the last decode on this thread.
 size_t last_decode_peak_bytes();
 

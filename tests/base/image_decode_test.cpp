@@ -185,6 +185,17 @@ TEST(ImageDecode, RefusesJpegScansThatNameUndefinedHuffmanTables) {
         EXPECT_FALSE(decode_image_rgba(jpeg, 1 << 20)) << c.name;
     }
 
+    // Padding before a segment: the decoder skips to the next marker, and
+    // so must the check, or the scans behind it go unseen.
+    std::vector<uint8_t> padded = good;
+    const size_t sof = find_marker(padded, 0xC0);
+    ASSERT_LT(sof, sos);
+    padded.insert(padded.begin() + static_cast<std::ptrdiff_t>(sof), {0x00, 0x10, 0x20});
+    EXPECT_TRUE(decode_image_rgba(padded, 1 << 20)) << "padding alone";
+    padded[selectors + 3] = 0x02;
+    EXPECT_FALSE(jpeg_scans_use_defined_tables(padded)) << "padding, then an undefined AC table";
+    EXPECT_FALSE(decode_image_rgba(padded, 1 << 20));
+
     // Every DHT segment removed: the scan names tables nobody defined.
     std::vector<uint8_t> no_tables = good;
     for (size_t dht = find_marker(no_tables, 0xC4); dht < no_tables.size(); dht = find_marker(no_tables, 0xC4)) {
