@@ -35,7 +35,8 @@ struct UpdateServer {
     std::string key_text;  // 44 characters of base64
 };
 
-// The program's server and key, constants of the build.
+// The program's server and key: the build's constants in halvane.exe;
+// test builds of the program link their own.
 UpdateServer program_update_server();
 
 // What the program's jobs run with: WinHTTP with the program's User-Agent,
