@@ -71,6 +71,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !include WinMessages.nsh
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${__FILEDIR__}/../src/app/halvane.ico"
+!define MUI_UNICON "${__FILEDIR__}/../src/app/halvane.ico"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 
@@ -231,6 +233,10 @@ Section "Uninstall"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
+  ; Installers the update page downloaded; the folder above goes too when
+  ; nothing else is in it. The user's data lives elsewhere (%APPDATA%).
+  RMDir /r "$LOCALAPPDATA\Halvane-Tirrel\updates"
+  RMDir "$LOCALAPPDATA\Halvane-Tirrel"
 
   ; "Start with Windows" goes only when it starts this install (compared
   ; without regard to case, as the program itself compares it).

@@ -8,6 +8,7 @@
 namespace halvane {
 
 using fullscreen::ScreenHost;
+using fullscreen::WindowBrief;
 using fullscreen::WindowInfo;
 
 bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
@@ -27,11 +28,14 @@ bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
     ScreenHost* screen = host_.desktop();
     if (screen == nullptr) return s.hidden_by_fullscreen;
     bool full = false;
-    if (const std::optional<WindowInfo> fg = screen->foreground()) {
-        if (const std::optional<RectI> monitor = screen->notch_monitor()) {
-            const std::string cls =
-                fg->is_notch ? std::string() : screen->class_name(fg->handle, fullscreen::kForegroundClassChars);
-            full = fullscreen::is_fullscreen(*fg, cls, *monitor);
+    // The notch, the desktop and any window short of an edge are settled by
+    // what the brief holds; only a window that fills the monitor is read whole.
+    if (const std::optional<WindowBrief> fg = screen->foreground(); fg && !fg->is_notch && !fg->is_desktop) {
+        const std::optional<RectI> monitor = screen->notch_monitor();
+        if (monitor && fullscreen::reaches_edges(fg->window_rect, *monitor)) {
+            const WindowInfo w = screen->window_info(fg->handle);
+            full = fullscreen::is_fullscreen(w, screen->class_name(fg->handle, fullscreen::kForegroundClassChars),
+                                             *monitor);
         }
     }
     if (full == s.hidden_by_fullscreen) return full;
@@ -97,10 +101,13 @@ void FullscreenFeature::check_covering(double now) {
     const bool minimal_full = s.covering.minimal_active && f.minimal > 0.99;
     const fullscreen::CoverArea area =
         fullscreen::cover_area(width, s.dpi_scale, host_.screen_width(), minimal_full);
+    // The first window under the notch's span that shows; the rest of a
+    // window's state is read only once its rectangle lies under the span.
     std::optional<WindowInfo> under;
-    screen->walk_windows([&](const WindowInfo& w) {
-        if (w.is_notch || !w.visible || w.minimised || w.transparent || w.cloaked) return true;
-        if (!fullscreen::under_notch(w.window_rect, area)) return true;
+    screen->walk_windows([&](const WindowBrief& b) {
+        if (b.is_notch || !fullscreen::under_notch(b.window_rect, area)) return true;
+        const WindowInfo w = screen->window_info(b.handle);
+        if (!w.visible || w.minimised || w.transparent || w.cloaked) return true;
         under = w;
         return false;
     });

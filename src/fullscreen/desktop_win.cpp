@@ -30,11 +30,13 @@ class Win32Desktop final : public ScreenHost {
 public:
     explicit Win32Desktop(HWND notch) : notch_(notch) {}
 
-    std::optional<WindowInfo> foreground() override {
+    std::optional<WindowBrief> foreground() override {
         HWND h = GetForegroundWindow();
         if (h == nullptr) return std::nullopt;
-        return info(h);
+        return brief(h);
     }
+
+    WindowInfo window_info(uintptr_t handle) override { return info(reinterpret_cast<HWND>(handle)); }
 
     std::string class_name(uintptr_t handle, int max_chars) override {
         wchar_t buf[256];
@@ -52,10 +54,10 @@ public:
         return to_rect(mi.rcMonitor);
     }
 
-    void walk_windows(const std::function<bool(const WindowInfo&)>& visit) override {
-        // One snapshot of the z-order instead of a call per step, and the
-        // rest of a window's state only when it is visible: the walk runs a
-        // few times a second and each call may cross into the window server.
+    void walk_windows(const std::function<bool(const WindowBrief&)>& visit) override {
+        // One snapshot of the z-order instead of a call per step, and of a
+        // visible window only its rectangle: the walk runs a few times a
+        // second and each call may cross into the window server.
         walk_.clear();
         EnumWindows(
             [](HWND h, LPARAM list) -> BOOL {
@@ -64,15 +66,8 @@ public:
             },
             reinterpret_cast<LPARAM>(&walk_));
         for (HWND h : walk_) {
-            if (IsWindowVisible(h) == FALSE) {
-                WindowInfo hidden;
-                hidden.handle = reinterpret_cast<uintptr_t>(h);
-                hidden.is_notch = h == notch_;
-                hidden.visible = false;
-                if (!visit(hidden)) return;
-                continue;
-            }
-            if (!visit(info(h))) return;
+            if (IsWindowVisible(h) == FALSE) continue;
+            if (!visit(brief(h))) return;
         }
     }
 
@@ -113,6 +108,17 @@ public:
     void show_notch() override { ShowWindow(notch_, SW_SHOWNOACTIVATE); }
 
 private:
+    WindowBrief brief(HWND h) const {
+        WindowBrief b;
+        b.handle = reinterpret_cast<uintptr_t>(h);
+        b.is_notch = h == notch_;
+        b.is_desktop = h == GetDesktopWindow();
+        RECT wr{};
+        GetWindowRect(h, &wr);
+        b.window_rect = to_rect(wr);
+        return b;
+    }
+
     WindowInfo info(HWND h) const {
         WindowInfo w;
         w.handle = reinterpret_cast<uintptr_t>(h);

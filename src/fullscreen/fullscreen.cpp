@@ -28,7 +28,10 @@ bool is_fullscreen(const WindowInfo& w, std::string_view class_name, const RectI
         return false;
     }
     if (w.maximised && w.caption_or_frame) return false;
-    const RectI& r = w.rect;
+    return reaches_edges(w.rect, m);
+}
+
+bool reaches_edges(const RectI& r, const RectI& m) {
     return r.left <= m.left + kEdgeTolerance && r.top <= m.top + kEdgeTolerance &&
            r.right >= m.right - kEdgeTolerance && r.bottom >= m.bottom - kEdgeTolerance;
 }

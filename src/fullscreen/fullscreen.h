@@ -32,6 +32,10 @@ bool is_desktop_class(std::string_view class_name);
 // maximised window with a caption or sizing border, and reaching every edge
 // of the monitor within 2 pixels.
 bool is_fullscreen(const WindowInfo& window, std::string_view class_name, const RectI& monitor);
+// The rectangle reaches every edge of the monitor within 2 pixels. A window
+// whose rectangle does not is no fullscreen window: its frame bounds lie
+// within that rectangle.
+bool reaches_edges(const RectI& r, const RectI& monitor);
 
 // The collapsed width the covering test uses (layout units).
 double collapsed_width(double media, double timer, double lyrics_width, double lyrics_shown);

@@ -1,6 +1,6 @@
 #pragma once
 // What the fullscreen and covering checks ask of the desktop: the foreground
-// window, the notch's monitor, the top-level windows in z-order, screen
+// window, the notch's monitor, the visible top-level windows in z-order, screen
 // pixels, and showing or hiding the notch. The Win32 desktop implements it;
 // tests use a scripted desktop.
 
@@ -29,20 +29,31 @@ struct WindowInfo {
     RectI window_rect;              // GetWindowRect
 };
 
+// What is known of a window before asking for the rest: the checks decide
+// most windows from their rectangle alone, and each question about another
+// program's window may be a round trip to the window server.
+struct WindowBrief {
+    uintptr_t handle = 0;
+    bool is_notch = false;
+    bool is_desktop = false;  // the desktop window itself (GetDesktopWindow)
+    RectI window_rect;        // GetWindowRect
+};
+
 class ScreenHost {
 public:
     virtual ~ScreenHost() = default;
     // The foreground window; nothing when there is none.
-    virtual std::optional<WindowInfo> foreground() = 0;
+    virtual std::optional<WindowBrief> foreground() = 0;
+    // The whole state of a window.
+    virtual WindowInfo window_info(uintptr_t handle) = 0;
     // The class name of a window, at most max_chars characters (UTF-8).
     virtual std::string class_name(uintptr_t handle, int max_chars) = 0;
     // The full rectangle of the monitor the notch is on (the primary one when
     // it is on none); nothing when it cannot be read.
     virtual std::optional<RectI> notch_monitor() = 0;
-    // Visits the top-level windows from the top of the z-order until the
-    // visitor returns false. Most top-level windows are hidden, so a hidden
-    // one is passed with only its handle, `is_notch` and `visible` filled.
-    virtual void walk_windows(const std::function<bool(const WindowInfo&)>& visit) = 0;
+    // Visits the visible top-level windows from the top of the z-order until
+    // the visitor returns false.
+    virtual void walk_windows(const std::function<bool(const WindowBrief&)>& visit) = 0;
     // The screen pixels of a rectangle as 0x00RRGGBB, row-major; nothing
     // when they cannot be captured.
     virtual std::optional<std::vector<uint32_t>> capture(const RectI& r) = 0;

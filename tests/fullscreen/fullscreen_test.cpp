@@ -204,19 +204,32 @@ struct FakeScreen final : fullscreen::ScreenHost {
     bool hidden = false;
     int shows = 0;
 
-    std::optional<WindowInfo> foreground() override {
+    int info_reads = 0;
+    static fullscreen::WindowBrief brief(const WindowInfo& w) {
+        return fullscreen::WindowBrief{w.handle, w.is_notch, w.is_desktop, w.window_rect};
+    }
+    std::optional<fullscreen::WindowBrief> foreground() override {
         ++foreground_reads;
-        return fg;
+        if (!fg) return std::nullopt;
+        return brief(*fg);
+    }
+    WindowInfo window_info(uintptr_t h) override {
+        ++info_reads;
+        if (fg && fg->handle == h) return *fg;
+        for (const WindowInfo& w : windows) {
+            if (w.handle == h) return w;
+        }
+        return WindowInfo{};
     }
     std::string class_name(uintptr_t h, int) override {
         if (fg && h == fg->handle) return fg_class;
         return classes.count(h) ? classes[h] : "";
     }
     std::optional<RectI> notch_monitor() override { return monitor; }
-    void walk_windows(const std::function<bool(const WindowInfo&)>& visit) override {
+    void walk_windows(const std::function<bool(const fullscreen::WindowBrief&)>& visit) override {
         ++walks;
         for (const WindowInfo& w : windows) {
-            if (!visit(w)) return;
+            if (w.visible && !visit(brief(w))) return;
         }
     }
     std::optional<std::vector<uint32_t>> capture(const RectI& r) override {
@@ -296,6 +309,47 @@ TEST(FullscreenCheck, HidesAndShowsWithThrottle) {
     r.s().tabs.hide_fullscreen = false;
     r.settle(0.3);
     EXPECT_FALSE(r.screen.hidden);
+}
+
+// Each question about another program's window may cost a round trip to the
+// window server, four times a second: windows that their rectangle settles
+// are never read whole.
+TEST(FullscreenCheck, ReadsWindowsWholeOnlyWhenTheirRectangleCounts) {
+    Rig r;
+    WindowInfo small = window({100, 100, 900, 700});
+    small.handle = 9;
+    WindowInfo beside = window({0, 200, 1920, 1040});  // below the notch
+    beside.handle = 10;
+    WindowInfo hidden = window({0, 0, 1920, 1040});
+    hidden.handle = 11;
+    hidden.visible = false;
+    r.screen.fg = small;
+    r.screen.windows = {hidden, beside};
+    r.screen.content = true;
+    r.settle(2);
+    EXPECT_GT(r.screen.foreground_reads, 4);
+    EXPECT_EQ(r.screen.info_reads, 0);
+    EXPECT_EQ(r.screen.captures, 0);
+    EXPECT_FALSE(r.s().hidden_by_fullscreen);
+
+    // Under the span: read whole, then sampled.
+    WindowInfo under = window({0, 0, 1920, 1040});
+    under.handle = 12;
+    r.screen.windows = {hidden, under};
+    r.settle(1);
+    EXPECT_GT(r.screen.info_reads, 0);
+    EXPECT_GT(r.screen.captures, 0);
+    EXPECT_TRUE(r.s().covering.minimal_active);
+
+    // A window rectangle that fills the monitor is read whole; its frame
+    // bounds 3 px short keep the notch shown.
+    WindowInfo framed = window(kMonitor);
+    framed.rect = {3, 3, 1917, 1077};
+    r.screen.fg = framed;
+    const int reads = r.screen.info_reads;
+    r.settle(0.6);
+    EXPECT_GT(r.screen.info_reads, reads);
+    EXPECT_FALSE(r.s().hidden_by_fullscreen);
 }
 
 TEST(FullscreenCheck, PreconditionsAndStartUp) {

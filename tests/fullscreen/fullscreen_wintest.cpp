@@ -145,8 +145,10 @@ TEST(FullscreenWin, TextBesideTheNotchIsCoveringPlainWhiteIsNot) {
         pump(300);
         // The window is the first under the notch's span.
         std::optional<fullscreen::WindowInfo> under;
-        desktop->walk_windows([&](const fullscreen::WindowInfo& i) {
-            if (!i.visible || i.minimised || !fullscreen::under_notch(i.window_rect, area)) return true;
+        desktop->walk_windows([&](const fullscreen::WindowBrief& b) {
+            if (!fullscreen::under_notch(b.window_rect, area)) return true;
+            const fullscreen::WindowInfo i = desktop->window_info(b.handle);
+            if (!i.visible || i.minimised) return true;
             under = i;
             return false;
         });
