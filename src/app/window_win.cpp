@@ -158,6 +158,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_DISPLAYCHANGE:
         case WM_DPICHANGED:
+            w.host->display_changed();
             app.on_display_change();
             return 0;
         case WM_KEYDOWN:
@@ -317,7 +318,18 @@ bool Win32Host::place_window(int32_t x, int32_t y, int32_t width, int32_t height
     return SetWindowPos(hwnd_, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE) != FALSE;
 }
 
-int32_t Win32Host::screen_width() { return GetSystemMetrics(SM_CXSCREEN); }
+// Asked a few times a second by the covering check; each system metric
+// query may consult the display configuration, so the width is kept until
+// the displays change.
+int32_t Win32Host::screen_width() {
+    if (screen_width_ <= 0) screen_width_ = GetSystemMetrics(SM_CXSCREEN);
+    return screen_width_;
+}
+
+void Win32Host::display_changed() {
+    screen_width_ = 0;
+    if (desktop_) desktop_->display_changed();
+}
 
 RectI Win32Host::window_rect() {
     RECT r{};

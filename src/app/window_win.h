@@ -28,6 +28,7 @@ public:
     void update_window() override;
     bool place_window(int32_t x, int32_t y, int32_t width, int32_t height) override;
     int32_t screen_width() override;
+    void display_changed();  // forgets what it keeps of the displays
     RectI window_rect() override;
     PointF cursor_in_window() override;
     void set_capture() override;
@@ -62,6 +63,7 @@ private:
     HWND hwnd_;
     std::unique_ptr<templates::TextMetrics> text_metrics_;
     std::unique_ptr<fullscreen::ScreenHost> desktop_;
+    int32_t screen_width_ = 0;  // 0 until read
 };
 
 // Everything the window procedure reaches through GWLP_USERDATA.

@@ -46,18 +46,26 @@ public:
         return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buf), size_t(n)));
     }
 
+    // Asked four times a second; each question may consult the display
+    // configuration, so the answer is kept until the displays change. The
+    // notch only moves to another monitor when they do.
     std::optional<RectI> notch_monitor() override {
+        if (monitor_) return monitor_;
         HMONITOR m = MonitorFromWindow(notch_, MONITOR_DEFAULTTOPRIMARY);
         MONITORINFO mi{};
         mi.cbSize = sizeof mi;
         if (m == nullptr || !GetMonitorInfoW(m, &mi)) return std::nullopt;
-        return to_rect(mi.rcMonitor);
+        monitor_ = to_rect(mi.rcMonitor);
+        return monitor_;
     }
 
+    void display_changed() override { monitor_.reset(); }
+
     void walk_windows(const std::function<bool(const WindowBrief&)>& visit) override {
-        // One snapshot of the z-order instead of a call per step, and of a
-        // visible window only its rectangle: the walk runs a few times a
-        // second and each call may cross into the window server.
+        // One snapshot of the z-order instead of a call per step, and of each
+        // window only its rectangle: the walk runs a few times a second, and
+        // each question about another program's window may cross into the
+        // window server. Most windows are settled by the rectangle alone.
         walk_.clear();
         EnumWindows(
             [](HWND h, LPARAM list) -> BOOL {
@@ -66,7 +74,6 @@ public:
             },
             reinterpret_cast<LPARAM>(&walk_));
         for (HWND h : walk_) {
-            if (IsWindowVisible(h) == FALSE) continue;
             if (!visit(brief(h))) return;
         }
     }
@@ -125,6 +132,7 @@ private:
         w.is_notch = h == notch_;
         w.is_desktop = h == GetDesktopWindow();
         w.visible = IsWindowVisible(h) != FALSE;
+        if (!w.visible) return w;  // nothing else of a hidden window counts
         w.minimised = IsIconic(h) != FALSE;
         w.maximised = IsZoomed(h) != FALSE;
         const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
@@ -148,6 +156,7 @@ private:
 
     HWND notch_;
     std::vector<HWND> walk_;  // kept between walks to reuse its storage
+    std::optional<RectI> monitor_;
 };
 
 }  // namespace

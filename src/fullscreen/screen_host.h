@@ -1,6 +1,6 @@
 #pragma once
 // What the fullscreen and covering checks ask of the desktop: the foreground
-// window, the notch's monitor, the visible top-level windows in z-order, screen
+// window, the notch's monitor, the top-level windows in z-order, screen
 // pixels, and showing or hiding the notch. The Win32 desktop implements it;
 // tests use a scripted desktop.
 
@@ -51,8 +51,10 @@ public:
     // The full rectangle of the monitor the notch is on (the primary one when
     // it is on none); nothing when it cannot be read.
     virtual std::optional<RectI> notch_monitor() = 0;
-    // Visits the visible top-level windows from the top of the z-order until
-    // the visitor returns false.
+    // The displays changed: whatever is kept of them is stale.
+    virtual void display_changed() {}
+    // Visits the top-level windows, hidden ones too, from the top of the
+    // z-order until the visitor returns false.
     virtual void walk_windows(const std::function<bool(const WindowBrief&)>& visit) = 0;
     // The screen pixels of a rectangle as 0x00RRGGBB, row-major; nothing
     // when they cannot be captured.

@@ -229,7 +229,7 @@ struct FakeScreen final : fullscreen::ScreenHost {
     void walk_windows(const std::function<bool(const fullscreen::WindowBrief&)>& visit) override {
         ++walks;
         for (const WindowInfo& w : windows) {
-            if (w.visible && !visit(brief(w))) return;
+            if (!visit(brief(w))) return;
         }
     }
     std::optional<std::vector<uint32_t>> capture(const RectI& r) override {
@@ -324,7 +324,7 @@ TEST(FullscreenCheck, ReadsWindowsWholeOnlyWhenTheirRectangleCounts) {
     hidden.handle = 11;
     hidden.visible = false;
     r.screen.fg = small;
-    r.screen.windows = {hidden, beside};
+    r.screen.windows = {beside};
     r.screen.content = true;
     r.settle(2);
     EXPECT_GT(r.screen.foreground_reads, 4);
@@ -332,7 +332,8 @@ TEST(FullscreenCheck, ReadsWindowsWholeOnlyWhenTheirRectangleCounts) {
     EXPECT_EQ(r.screen.captures, 0);
     EXPECT_FALSE(r.s().hidden_by_fullscreen);
 
-    // Under the span: read whole, then sampled.
+    // Under the span: read whole, then sampled; a hidden window there is
+    // passed over.
     WindowInfo under = window({0, 0, 1920, 1040});
     under.handle = 12;
     r.screen.windows = {hidden, under};
