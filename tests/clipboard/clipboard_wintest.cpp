@@ -12,6 +12,7 @@
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_test_util.h"
 #include "clipboard/clipboard_win.h"
+#include "support/pump_win.h"
 
 namespace halvane::clipboard {
 namespace {
@@ -55,20 +56,7 @@ HWND make_window() {
                            nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
-// Runs the message loop until the condition holds or the time is up.
-bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = 3000) {
-    const ULONGLONG end = GetTickCount64() + timeout_ms;
-    while (GetTickCount64() < end) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-        if (done()) return true;
-        Sleep(5);
-    }
-    return done();
-}
+using halvane::testing::pump_until;
 
 HGLOBAL global_of(const std::vector<uint8_t>& bytes) {
     HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());

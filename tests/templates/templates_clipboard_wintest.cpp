@@ -21,23 +21,12 @@
 #include "clipboard/clipboard_formats.h"
 #include "clipboard/clipboard_win.h"
 #include "render/renderer.h"
+#include "support/pump_win.h"
 
 namespace halvane {
 namespace {
 
-bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = 3000) {
-    const ULONGLONG end = GetTickCount64() + timeout_ms;
-    while (GetTickCount64() < end) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-        if (done()) return true;
-        Sleep(5);
-    }
-    return done();
-}
+using halvane::testing::pump_until;
 
 // The clipboard's text and whether it carries the exclusion marker, as
 // another window sees them.
