@@ -49,9 +49,6 @@ struct AppState {
     int hover_target = -1;   // tab-bar slot or header button
     int hover_element = -1;  // element of the current page
     int pressed_element = -1;
-    bool todo_input_focused = false;
-    bool event_input_focused = false;
-    char16_t pending_high_surrogate = 0;
 
     // Notch animation.
     notch::NotchAnimation anim;

@@ -86,7 +86,8 @@ void ClipboardFeature::on_click(PointF dip) {
     if (clipboard::clipboard_click(history_, window_, app_.to_page(dip))) host_.invalidate();
 }
 
-void ClipboardFeature::on_wheel(int delta) {
+void ClipboardFeature::on_wheel(PointF, int delta, bool horizontal) {
+    if (horizontal) return;
     if (clipboard::clipboard_wheel(history_, delta)) host_.invalidate();
 }
 
@@ -98,7 +99,7 @@ clipboard::TemplateCopyState ClipboardFeature::take_template_copy_state() {
     return history_.take_template_copy_state();
 }
 
-render::PagePainter ClipboardFeature::page_painter() {
+render::PagePainter ClipboardFeature::painter(Tab, const render::TabBarState&) {
     painter_.history = &history_;
     return render::PagePainter::of(painter_);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "base/geometry.h"
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_host.h"
@@ -42,7 +43,7 @@ private:
     const DataFolder* data_;
 };
 
-class ClipboardFeature {
+class ClipboardFeature final : public Page {
 public:
     // `system` is the platform's clipboard (none: the history stays off and
     // reports itself unavailable when turned on).
@@ -65,16 +66,23 @@ public:
     // Hover of the Clipboard page: a window point while it is the gated
     // current page, nullopt otherwise. Repaints when the target changed.
     void on_hover(std::optional<PointF> dip);
-    void clear_hover() { on_hover(std::nullopt); }
-    void on_click(PointF dip);
+    bool clear_hover() override {
+        on_hover(std::nullopt);
+        return false;
+    }
+    int on_move(PointF dip, bool) override {
+        on_hover(dip);
+        return -1;
+    }
+    void on_click(PointF dip) override;
     // delta in wheel units; one row per message.
-    void on_wheel(int delta);
+    void on_wheel(PointF dip, int delta, bool horizontal) override;
 
     // The single clipboard writer of the Templates page.
     void request_template_copy(std::string text);
     clipboard::TemplateCopyState take_template_copy_state();
 
-    render::PagePainter page_painter();
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
     struct Painter {

@@ -26,6 +26,12 @@ struct PaceInputs {
     bool collapsed_lyrics_growing = false;  // visible but not yet at full width
 };
 
+// The collapsed lyrics line shows (LyricsShown above the invisible limit)
+// but its width has not reached the current line's width.
+constexpr bool lyrics_growing(double shown, double width, double line_width) {
+    return shown > 0.001 && width + 0.5 < line_width;
+}
+
 PaceMode choose_pace_mode(const PaceInputs& in);
 
 // Counts idle ticks with the panel closed and says when to trim the working

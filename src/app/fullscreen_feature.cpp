@@ -13,9 +13,7 @@ using fullscreen::WindowInfo;
 
 bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
     AppState& s = app_.state();
-    if (s.smoke_mode || s.drag_out_in_progress || s.shelf.dragging || s.tray_menu_open) {
-        return s.hidden_by_fullscreen;
-    }
+    if (app_.modes().suspends(Duty::FullscreenCheck)) return s.hidden_by_fullscreen;
     if (!start_up) {
         if (now - s.fullscreen_check_time < fullscreen::kCheckPeriod) return s.hidden_by_fullscreen;
     }
@@ -56,9 +54,7 @@ void FullscreenFeature::become_fullscreen() {
     s.anim.open.value = 0;
     s.anim.open.velocity = 0;
     app_.notifications().drop_all();
-    s.todo_input_focused = false;
-    s.event_input_focused = false;
-    s.pending_high_surrogate = 0;
+    app_.planner().drop_focus();
     s.pressed_element = -1;
     if (s.tab_drag.active()) s.tab_drag = TabDrag{};
     host_.release_capture();
@@ -78,7 +74,9 @@ void FullscreenFeature::leave_fullscreen() {
 
 void FullscreenFeature::check_covering(double now) {
     AppState& s = app_.state();
-    if (s.smoke_mode || !s.settings.minimal_when_covering) {
+    const Modes modes = app_.modes();
+    if (modes.suspends(Duty::CoveringCheck)) return;
+    if (modes.suspends(Duty::MinimalMode) || !s.settings.minimal_when_covering) {
         if (s.covering.minimal_active) {
             s.covering.minimal_active = false;
             host_.invalidate();

@@ -35,7 +35,8 @@ void MediaFeature::apply_updates() {
         if (r.new_art) host_.set_cover_art(**r.new_art);
         request_lyrics_if_needed();
         const bool page_shown = s.panel_open && s.current_tab == Tab::NowPlaying;
-        if (r.changed || (page_shown && r.position_changed)) host_.invalidate();
+        const bool repaint = r.changed || (page_shown && r.position_changed);
+        if (repaint && app_.modes().allows(Duty::MediaRepaint)) host_.invalidate();
     }
 }
 
@@ -81,21 +82,38 @@ std::optional<int> MediaFeature::hit(PointF dip) const {
     return app_.lyrics().hit_view(page);
 }
 
-void MediaFeature::on_move(PointF dip, bool in_content) {
-    if (!in_content) return;
-    app_.state().hover_element = hit(dip).value_or(-1);
+int MediaFeature::on_move(PointF dip, bool in_content) {
+    if (!in_content) return -1;
+    return hit(dip).value_or(-1);
 }
 
-void MediaFeature::on_press(PointF dip) {
-    app_.state().pressed_element = hit(dip).value_or(-1);
+int MediaFeature::on_press(PointF dip, KeyMods) {
+    const int element = hit(dip).value_or(-1);
+    // The volume bar starts a drag; the progress bar is click-to-seek only.
+    app_.volume().on_press(dip, element);
+    return element;
 }
+
+void MediaFeature::on_wheel(PointF dip, int delta, bool horizontal) {
+    if (!horizontal) app_.volume().on_wheel(dip, delta);
+}
+
+bool MediaFeature::holds_pointer() const { return app_.volume().dragging(); }
+
+void MediaFeature::on_held_move(PointF dip) { app_.volume().on_drag_move(dip); }
+
+bool MediaFeature::on_release_held(PointF) {
+    app_.volume().on_release();
+    return true;
+}
+
+void MediaFeature::on_capture_changed() { app_.volume().on_capture_lost(); }
 
 void MediaFeature::on_click(PointF dip) {
     const auto id = hit(dip);
     if (!id) return;
     if (*id == kLyricsMessageId || *id == kLyricsButtonId || *id >= kLyricLineIdBase) {
         const LyricsFeature::Click lc = app_.lyrics().on_click(*id);
-        media_.lyrics_expanded = app_.lyrics().model().expanded;
         if (lc.seek_seconds) {
             media::send_media_command(broker_,
                                       media::MediaCommand{media::MediaCommand::Kind::SeekTo, *lc.seek_seconds});
@@ -114,7 +132,7 @@ void MediaFeature::on_click(PointF dip) {
     if (click.repaint) host_.invalidate();
 }
 
-render::PagePainter MediaFeature::page_painter() {
+render::PagePainter MediaFeature::painter(Tab, const render::TabBarState&) {
     page_paint_.media = &media_;
     page_paint_.lyrics = &app_.lyrics();
     page_paint_.view = view();

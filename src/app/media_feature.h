@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "base/channel.h"
 #include "base/geometry.h"
 #include "media/media_broker.h"
@@ -22,7 +23,7 @@ namespace halvane {
 class NotchApp;
 class LyricsFeature;
 
-class MediaFeature {
+class MediaFeature final : public Page {
 public:
     MediaFeature(NotchApp& app, Host& host, media::MediaState& media);
     MediaFeature(const MediaFeature&) = delete;
@@ -40,11 +41,17 @@ public:
     void after_step();
 
     // Input while Now Playing is the current page (gated).
-    void on_move(PointF dip, bool in_content);
-    void on_press(PointF dip);
-    void on_click(PointF dip);
+    int on_move(PointF dip, bool in_content) override;
+    int on_press(PointF dip, KeyMods mods) override;
+    void on_click(PointF dip) override;
+    void on_wheel(PointF dip, int delta, bool horizontal) override;
+    // The volume bar's drag holds the pointer.
+    bool holds_pointer() const override;
+    void on_held_move(PointF dip) override;
+    bool on_release_held(PointF dip) override;
+    void on_capture_changed() override;
 
-    render::PagePainter page_painter();
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
     render::FrameStep collapsed_painter();
 
 private:

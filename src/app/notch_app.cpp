@@ -5,16 +5,18 @@
 #include "app/data_folder.h"
 #include "app/smoke_test.h"
 
+#include <algorithm>
+
 namespace halvane {
 
 NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     : host_(host),
       clock_(clock),
       data_(config.smoke_mode ? nullptr : config.data),
-      shelf_(*this, host, state_.shelf),
-      planner_(*this, host, clock, state_),
+      shelf_(*this, host, state_.shelf, data_),
+      planner_(*this, host, clock, state_, data_),
       tray_(*this, host, config.smoke_mode ? nullptr : config.tray_system),
-      settings_page_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_),
+      settings_(*this, host, config.smoke_mode ? nullptr : config.tray_system, data_),
       clipboard_(*this, host, state_.clipboard, config.clipboard, data_),
       templates_(*this, host, state_.templates, data_),
       lyrics_(state_, host,
@@ -22,12 +24,24 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
                                   data_ ? data_->root() : std::nullopt,
                                   config.start_lyrics_worker}),
       media_(*this, host, state_.media),
-      screenshots_(*this, host, state_.screenshots, config.screenshots_system),
+      screenshots_(*this, host, state_.screenshots, config.screenshots_system, data_),
       notifications_(*this, host, config.start_notification_reader),
       fullscreen_(*this, host),
       capture_(*this, host, screenshots_, config.start_area_capture),
       volume_(*this, host, clock, config.smoke_mode ? VolumeConfig{} : config.volume),
-      update_(*this, host, config.update_system) {
+      update_(*this, host, config.update_system),
+      settings_tab_(settings_, update_) {
+    // The pages, a line each.
+    register_page(Tab::NowPlaying, media_);
+    register_page(Tab::Calendar, planner_);
+    register_page(Tab::Todo, planner_);
+    register_page(Tab::FocusTimer, planner_);
+    register_page(Tab::FileShelf, shelf_);
+    register_page(Tab::Settings, settings_tab_);
+    register_page(Tab::Screenshots, screenshots_);
+    register_page(Tab::Clipboard, clipboard_);
+    register_page(Tab::Templates, templates_);
+
     state_.smoke_mode = config.smoke_mode;
     state_.settings = config.settings;
     state_.tabs = config.tabs;
@@ -39,11 +53,11 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     clamp_timer_lengths(state_.settings);
     state_.current_tab = state_.tabs.selected;
     state_.anim = notch::make_notch_animation(state_.current_tab, knob_states(state_.settings));
-    shelf_.load(data_);
-    planner_.load(data_);
+    shelf_.load();
+    planner_.load();
     clipboard_.start();
     templates_.connect(templates_.clipboard_connections(clipboard_));
-    screenshots_.load(data_);
+    screenshots_.load();
     state_.start_time = clock_.now();
     state_.previous_tick = state_.start_time;
     state_.last_minute = clock_.local_time().minute;
@@ -56,8 +70,40 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
         if (lyrics_.set_online(on)) write_edition();
     };
     if (!state_.smoke_mode) lyrics_.start();
-    if (state_.settings.notifications) notifications_.start();
+    if (state_.settings.notifications && modes().allows(Duty::BannerReader)) notifications_.start();
     connect_features();
+}
+
+void NotchApp::register_page(Tab tab, Page& page) {
+    pages_[tab_id(tab)] = &page;
+    if (std::find(page_list_.begin(), page_list_.end(), &page) == page_list_.end()) {
+        page_list_.push_back(&page);
+    }
+}
+
+Modes NotchApp::modes() const {
+    bool text_focus = false;
+    each_page([&](const Page& p) { text_focus = text_focus || p.keeps_panel_open(); });
+    Modes m;
+    m.set(Mode::SmokeTest, state_.smoke_mode)
+        .set(Mode::AreaCapture, capture_.running())
+        .set(Mode::TrayMenu, state_.tray_menu_open)
+        .set(Mode::DragOut, state_.drag_out_in_progress)
+        .set(Mode::ShelfDrag, shelf_.dragging())
+        .set(Mode::HiddenFullscreen, state_.hidden_by_fullscreen)
+        .set(Mode::TextFocus, text_focus)
+        .set(Mode::ShortcutCapture, state_.shortcut_capturing)
+        .set(Mode::TemplateEditor, state_.templates.editor.has_value())
+        .set(Mode::TabDrag, state_.tab_drag.active())
+        .set(Mode::PointerHeld, pointer_holder() != nullptr);
+    return m;
+}
+
+Page* NotchApp::pointer_holder() const {
+    for (Page* p : page_list_) {
+        if (p->holds_pointer()) return p;
+    }
+    return nullptr;
 }
 
 void NotchApp::connect_features() {
@@ -66,13 +112,12 @@ void NotchApp::connect_features() {
     tray.check_fullscreen = [this] { fullscreen_.check_fullscreen(clock_.now(), false); };
     tray.show_screenshot_options = [this] { screenshots_.show_options(); };
     tray.start_area_capture = [this] { capture_.start(); };
-    tray.capture_blocked = [this] {
-        return templates_.holds_pointer() || screenshots_.holds_pointer() ||
-               volume_.dragging();
-    };
-    SettingsHooks& settings = settings_page_.hooks;
+    tray.modes = [this] { return modes(); };
+    SettingsHooks& settings = settings_.hooks;
     settings.timer_lengths_changed = [this] { planner_.take_timer_lengths(state_.settings); };
-    settings.notifications_switched = [this](bool on) { notifications_.apply_setting(on); };
+    settings.notifications_switched = [this](bool on) {
+        notifications_.apply_setting(on && modes().allows(Duty::BannerReader));
+    };
     settings.notification_reader_running = [this] { return !notifications_.unavailable(); };
     settings.open_update_page = [this] { update_.open_page(); };
 }
@@ -102,7 +147,6 @@ void NotchApp::close_panel() {
     clear_hover();
     state_.pressed_element = -1;
     shelf_.reset_transient();
-    screenshots_.clear_hover();
     request_placement();
     host_.invalidate();
 }
@@ -115,17 +159,13 @@ void NotchApp::select_tab(Tab tab) {
 void NotchApp::clear_hover() {
     state_.hover_target = -1;
     state_.hover_element = -1;
-    shelf_.clear_hover();
-    clipboard_.clear_hover();
-    templates_.clear_hover();
-    screenshots_.clear_hover();
+    clear_page_hover();
 }
 
-bool NotchApp::keeps_panel_open() const {
-    return state_.smoke_mode || state_.tray_menu_open || state_.todo_input_focused ||
-           state_.event_input_focused || state_.shortcut_capturing || shelf_.holds_pointer() ||
-           templates_.keeps_panel_open() || templates_.holds_pointer() ||
-           screenshots_.holds_pointer() || volume_.dragging();
+bool NotchApp::clear_page_hover() {
+    bool changed = false;
+    each_page([&](Page& p) { changed = p.clear_hover() || changed; });
+    return changed;
 }
 
 void NotchApp::close_if_cursor_outside() {
@@ -149,7 +189,7 @@ void NotchApp::write_edition() {
 void NotchApp::save_before_exit() {
     save_edition_if_needed();
     // Whatever the periodic save has not written yet.
-    shelf_.save_tick(0, data_);
+    shelf_.save_tick(0);
     planner_.save_pending();
 }
 
@@ -160,8 +200,8 @@ void NotchApp::schedule_auto_close(double seconds_from_now) {
 void NotchApp::check_auto_close(double now) {
     if (!state_.auto_close_at || now < *state_.auto_close_at) return;
     state_.auto_close_at.reset();
-    if (!state_.panel_open || state_.tab_drag.active() || state_.drag_out_in_progress) return;
-    close_if_cursor_outside();
+    if (!state_.panel_open || modes().suspends(Duty::AutoClose)) return;
+    if (cursor_outside_window()) close_panel();
 }
 
 // --- the window's own messages -----------------------------------------------------
@@ -178,16 +218,11 @@ void NotchApp::on_end_session() { save_before_exit(); }
 void NotchApp::on_kill_focus() {
     state_.shortcut_capturing = false;
     state_.shortcut_message.clear();
-    planner_.on_kill_focus();
-    const bool templates_had_focus = templates_.on_kill_focus();
-    const bool had_focus =
-        state_.todo_input_focused || state_.event_input_focused || templates_had_focus;
-    if (had_focus) {
-        state_.todo_input_focused = false;
-        state_.event_input_focused = false;
-        state_.pending_high_surrogate = 0;
-        if (!state_.smoke_mode && cursor_outside_window()) close_if_cursor_outside();
-    }
+    // Each page gives up its text focus and says whether it had one; the
+    // panel then closes as it would have when the pointer left.
+    bool had_focus = false;
+    each_page([&](Page& p) { had_focus = p.on_kill_focus() || had_focus; });
+    if (had_focus) close_if_cursor_outside();
     host_.invalidate();
 }
 

@@ -18,6 +18,9 @@
 #include "app/app_state.h"
 #include "app/fullscreen_feature.h"
 #include "app/host.h"
+#include "app/modes.h"
+#include "app/page.h"
+#include "app/settings_tab.h"
 #include "app/planner_feature.h"
 #include "app/settings_feature.h"
 #include "app/media_feature.h"
@@ -93,10 +96,11 @@ public:
     void on_setting_change(std::optional<bool> client_area_animation);
     void on_display_change();
     void on_escape();
-    void on_char(char16_t unit);
+    // WM_CHAR for a focused text field; false when no field has the focus.
+    bool on_char(char16_t unit);
     // WM_KEYDOWN and WM_CHAR for the page that takes keys first (Templates,
     // while it is current); true when it took the message.
-    bool on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt);
+    bool on_key_down(uint32_t virtual_key, KeyMods mods);
     bool on_page_char(char16_t unit);
     void on_mouse_move(PointF px);
     void on_left_down(PointF px, bool ctrl = false, bool shift = false);
@@ -138,6 +142,13 @@ public:
     // After the message loop's drag-out ended.
     void on_drag_out_finished(bool cursor_outside);
 
+    // The modes in force now; every part that stands down in a mode asks
+    // this (see modes.h for what each suspends).
+    Modes modes() const;
+    // The page of a tab, and of the current one.
+    Page& page(Tab tab) { return *pages_[tab_id(tab)]; }
+    Page& current_page() { return page(state_.current_tab); }
+
     // Geometry shared by painting and input.
     float panel_width() const;
     bool input_gated() const;
@@ -175,14 +186,14 @@ public:
     // The tray icon, its menu and the area-screenshot shortcut.
     TrayFeature& tray() { return tray_; }
     // The Settings page.
-    SettingsFeature& settings_page() { return settings_page_; }
+    SettingsFeature& settings() { return settings_; }
     // WM_APP_TRAY (the mouse message), the "TaskbarCreated" message, WM_HOTKEY.
     void on_tray(uint32_t mouse_message) { tray_.on_tray_message(mouse_message); }
     void on_taskbar_created() { tray_.on_taskbar_created(); }
     void on_hotkey(int id) { tray_.on_hotkey(id); }
     // WM_KEYDOWN / WM_SYSKEYDOWN while a shortcut is being captured.
     void on_capture_key(const settings_page::CaptureKey& key) {
-        settings_page_.on_capture_key(key);
+        settings_.on_capture_key(key);
     }
 
     // The panel closes by itself this many seconds from now, when the
@@ -191,7 +202,7 @@ public:
     // The Calendar, To-do and Focus Timer pages.
     PlannerFeature& planner() { return planner_; }
 
-    TemplatesFeature& templates_feature() { return templates_; }
+    TemplatesFeature& templates() { return templates_; }
     // Online lyrics: the worker, the lyrics view and the collapsed lyric line.
     LyricsFeature& lyrics() { return lyrics_; }
     // The shown player's volume on the Now Playing page.
@@ -207,13 +218,22 @@ private:
         const float scale = float(state_.dpi_scale);
         return {px.x / scale, px.y / scale};
     }
-    bool keeps_panel_open() const;
+    bool keeps_panel_open() const { return modes().suspends(Duty::LeaveClose); }
+    // The page whose press, drag or selection owns the pointer, if any.
+    Page* pointer_holder() const;
+    // Pages in registration order, each once (the planner serves three tabs).
+    template <typename F>
+    void each_page(F&& f) const {
+        for (Page* p : page_list_) f(*p);
+    }
+    void register_page(Tab tab, Page& page);
     void save_before_exit();
     // Writes edition.txt now (nothing without a data folder).
     void write_edition();
     void clear_hover();
     void close_if_cursor_outside();
     void update_hover(PointF dip);
+    bool clear_page_hover();
     void end_tab_drag(bool release_capture);
     void check_auto_close(double now);
     // Fills the tray's and the Settings page's entries into other features.
@@ -227,7 +247,7 @@ private:
     ShelfFeature shelf_;
     PlannerFeature planner_;
     TrayFeature tray_;
-    SettingsFeature settings_page_;
+    SettingsFeature settings_;
     ClipboardFeature clipboard_;
     TemplatesFeature templates_;
     LyricsFeature lyrics_;
@@ -238,6 +258,9 @@ private:
     CaptureFeature capture_;
     VolumeFeature volume_;
     UpdateFeature update_;
+    SettingsTab settings_tab_;
+    std::array<Page*, kTabCount> pages_{};
+    std::vector<Page*> page_list_;
     std::unique_ptr<SmokeTest> smoke_;
     std::optional<std::array<int32_t, 4>> last_placement_;
 };

@@ -49,8 +49,9 @@ PointF NotchApp::to_page(PointF dip) const {
     const notch::PageMotion motion =
         notch::page_motion(tab, sw.from, sw.to, sw.progress.value, state_.tabs.order);
     const float ease = notch::content_ease(state_.anim.open.value);
+    // The page's slide is undone: content drawn ContentSlide lower.
     return PointF{dip.x - (panel_width() - render::page_width(tab)) / 2 - motion.offset,
-                  dip.y + 18.0f * (1.0f - ease)};
+                  dip.y - render::content_slide(ease)};
 }
 
 bool NotchApp::cursor_outside_window() {

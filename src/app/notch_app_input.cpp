@@ -1,5 +1,6 @@
-// NotchApp's input routing: keyboard and pointer messages go to the tab bar,
-// the tab drag or the current page's feature, while the page is gated.
+// NotchApp's input routing: keyboard and pointer messages go to the tab drag,
+// the tab bar or the current page, while the page is gated. Pages answer
+// through the Page interface; this file knows none of them.
 #include <optional>
 
 #include "app/data_folder.h"
@@ -8,67 +9,43 @@
 
 namespace halvane {
 
-namespace {
-
-constexpr float kTabBand = 40;  // y below this belongs to the tab bar
-
-}  // namespace
+using render::kTabBarBand;
 
 void NotchApp::on_escape() {
-    if (update_.on_escape()) return;
-    if (state_.current_tab == Tab::Screenshots && screenshots_.on_escape()) return;
+    // The tab drag takes Escape first.
     if (state_.tab_drag.active()) {
         end_tab_drag(tab_drag_cancel(state_.tab_drag, TabDragCancel::Escape).release_capture);
         return;
     }
-    if (planner_.on_escape()) {
-        // The to-do input lost its focus, or the event form closed.
-    } else if (state_.current_tab != Tab::FileShelf || !shelf_.on_escape()) {
-        close_panel();
-    }
+    // Then the current page (the update page, a focused field, the gallery's
+    // selection, an opened shelf group); else the panel closes.
+    if (!current_page().on_escape()) close_panel();
     host_.invalidate();
 }
 
-void NotchApp::on_char(char16_t unit) {
-    // The planner's text fields take characters; nothing else does.
-    planner_.on_char(unit);
-}
+bool NotchApp::on_char(char16_t unit) { return current_page().on_char(unit); }
 
-bool NotchApp::on_key_down(uint32_t virtual_key, bool ctrl, bool shift, bool alt) {
+bool NotchApp::on_key_down(uint32_t virtual_key, KeyMods mods) {
     if (state_.tab_drag.active() || !input_gated()) return false;
-    return templates_.on_key(virtual_key, ctrl, shift, alt);
+    return current_page().on_key(virtual_key, mods);
 }
 
 bool NotchApp::on_page_char(char16_t unit) {
     if (state_.tab_drag.active() || !input_gated()) return false;
-    return templates_.on_char(unit);
+    return current_page().on_page_char(unit);
 }
 
 void NotchApp::update_hover(PointF dip) {
     const int old_target = state_.hover_target;
     const int old_element = state_.hover_element;
-    const bool in_content = dip.y >= kTabBand;
-    if (!in_content) {
-        state_.hover_target = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
-        state_.hover_element = -1;
-    } else {
-        state_.hover_target = -1;
-        state_.hover_element = -1;
-        if (PlannerFeature::is_planner_tab(state_.current_tab)) {
-            state_.hover_element = planner_.hit_test(dip);
-        }
-        if (state_.current_tab == Tab::Settings) state_.hover_element = settings_page_.hit(dip);
-        if (state_.current_tab == Tab::Settings && update_.page_shown()) state_.hover_element = update_.hit(dip);
+    const bool in_content = dip.y >= kTabBarBand;
+    state_.hover_target = in_content ? -1 : render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
+    // Pages other than the current one keep no hover.
+    for (Page* p : page_list_) {
+        if (p != &current_page()) p->clear_hover();
     }
-    if (state_.current_tab == Tab::FileShelf) shelf_.on_move(dip, in_content);
-    if (state_.current_tab == Tab::Clipboard) {
-        clipboard_.on_hover(dip);
-    } else {
-        clipboard_.clear_hover();
-    }
-    if (state_.current_tab == Tab::Templates) templates_.on_move(dip, in_content);
-    if (state_.current_tab == Tab::NowPlaying) media_.on_move(dip, in_content);
-    if (state_.current_tab == Tab::Screenshots) screenshots_.on_move(dip, in_content);
+    state_.hover_element = current_page().on_move(dip, in_content);
+    if (!in_content) state_.hover_element = -1;
     if (old_target != state_.hover_target || old_element != state_.hover_element) {
         host_.invalidate();
     }
@@ -84,20 +61,22 @@ void NotchApp::on_mouse_move(PointF px) {
         if (e.repaint) host_.invalidate();
         return;
     }
-    volume_.on_drag_move(dip);
+    if (Page* holder = pointer_holder()) holder->on_held_move(dip);
     host_.track_mouse_leave();
     if (!state_.panel_open && state_.banners.shown()) {
         notifications_.on_move();
         return;
     }
     if (!state_.panel_open) {
-        if (!state_.smoke_mode && state_.settings.open_on_hover) open_panel();
+        if (state_.settings.open_on_hover && modes().allows(Duty::HoverOpen)) open_panel();
         return;
     }
     if (!input_gated()) {
         const bool had = state_.hover_target != -1 || state_.hover_element != -1;
-        clear_hover();
-        if (had) host_.invalidate();
+        const bool pages = clear_page_hover();
+        state_.hover_target = -1;
+        state_.hover_element = -1;
+        if (had || pages) host_.invalidate();
         return;
     }
     update_hover(dip);
@@ -111,35 +90,20 @@ void NotchApp::on_left_down(PointF px, bool ctrl, bool shift) {
     }
     if (!state_.panel_open || !input_gated()) return;
     const int old_pressed = state_.pressed_element;
-    if (dip.y < kTabBand) {
+    if (dip.y < kTabBarBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
         state_.pressed_element = -1;
         if (hit >= 0 && hit < kTabCount) {
             const TabDragEffect e = tab_drag_press(state_.tab_drag, state_.tabs, Tab(hit), dip);
             if (e.capture) host_.set_capture();
-            state_.pressed_element = 100 + hit;
+            state_.pressed_element = render::pressed_tab(hit);
         } else if (hit == render::kHitHeaderButton) {
-            state_.pressed_element = 110;
+            state_.pressed_element = render::kPressedHeaderButton;
         } else if (hit == render::kHitBreadcrumb) {
-            state_.pressed_element = 112;
+            state_.pressed_element = render::kPressedBreadcrumb;
         }
-    } else if (state_.current_tab == Tab::FileShelf) {
-        shelf_.on_press(dip);
-        state_.pressed_element = -1;
-    } else if (PlannerFeature::is_planner_tab(state_.current_tab)) {
-        state_.pressed_element = planner_.hit_test(dip);
-    } else if (state_.current_tab == Tab::Settings) {
-        state_.pressed_element = settings_page_.hit(dip);
-        if (update_.page_shown()) state_.pressed_element = update_.hit(dip);
-    } else if (state_.current_tab == Tab::Templates) {
-        templates_.on_press(dip, host_.shift_down());
-        state_.pressed_element = -1;
-    } else if (state_.current_tab == Tab::NowPlaying) {
-        media_.on_press(dip);
-        volume_.on_press(dip);
-    } else if (state_.current_tab == Tab::Screenshots) {
-        screenshots_.on_press(dip, screenshots::Modifiers{ctrl, shift});
-        state_.pressed_element = -1;
+    } else {
+        state_.pressed_element = current_page().on_press(dip, KeyMods{ctrl, shift, false});
     }
     if (old_pressed != state_.pressed_element) host_.invalidate();
 }
@@ -161,7 +125,7 @@ void NotchApp::on_left_up(PointF px) {
     const PointF dip = to_dip(px);
     if (state_.tab_drag.active()) {
         std::optional<Tab> clicked;
-        if (input_gated() && dip.y < kTabBand) {
+        if (input_gated() && dip.y < kTabBarBand) {
             const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
             if (hit >= 0 && hit < kTabCount) clicked = Tab(hit);
         }
@@ -187,32 +151,19 @@ void NotchApp::on_left_up(PointF px) {
         state_.pressed_element = -1;
         host_.invalidate();
     }
-    if (volume_.dragging()) {
-        volume_.on_release();
-        close_if_cursor_outside();
-        return;
-    }
-    if (shelf_.holds_pointer()) {
-        shelf_.on_release_held(dip);
-        return;
-    }
-    if (templates_.holds_pointer()) {
-        templates_.on_release_held(dip);
-        return;
-    }
-    if (screenshots_.holds_pointer()) {
-        screenshots_.on_release(dip);
+    // A page's press, drag or selection ends wherever the button goes up.
+    if (Page* holder = pointer_holder()) {
+        if (holder->on_release_held(dip)) close_if_cursor_outside();
         return;
     }
     if (!input_gated()) return;
-    if (dip.y < kTabBand) {
+    if (dip.y < kTabBarBand) {
         const int hit = render::hit_test_tab_bar(tab_bar_state(), dip.x, dip.y);
-        if (hit == render::kHitBreadcrumb && pressed == 112) {
-            shelf_.on_breadcrumb_click();
-        } else if (hit == render::kHitHeaderButton && pressed == 110) {
-            if (state_.current_tab == Tab::FileShelf) shelf_.on_clear_button();
-            if (state_.current_tab == Tab::Todo) planner_.on_clear_done();
-        } else if (hit >= 0 && hit < kTabCount && pressed == 100 + hit &&
+        if (hit == render::kHitBreadcrumb && pressed == render::kPressedBreadcrumb) {
+            current_page().on_breadcrumb();
+        } else if (hit == render::kHitHeaderButton && pressed == render::kPressedHeaderButton) {
+            current_page().on_header_button();
+        } else if (hit >= 0 && hit < kTabCount && pressed == render::pressed_tab(hit) &&
                    state_.tabs.is_visible(Tab(hit))) {
             // A tab the tab drag does not take (Settings) is selected here.
             select_tab(Tab(hit));
@@ -220,45 +171,27 @@ void NotchApp::on_left_up(PointF px) {
         host_.invalidate();
         return;
     }
-    if (state_.current_tab == Tab::FileShelf) shelf_.on_click(dip);
-    if (PlannerFeature::is_planner_tab(state_.current_tab)) planner_.on_click(dip);
-    if (state_.current_tab == Tab::Settings && update_.page_shown()) return update_.on_click(dip);
-    if (state_.current_tab == Tab::Settings) settings_page_.on_click(dip);
-    if (state_.current_tab == Tab::Clipboard) clipboard_.on_click(dip);
-    if (state_.current_tab == Tab::Templates) templates_.on_click(dip);
-    if (state_.current_tab == Tab::NowPlaying) media_.on_click(dip);
-    if (state_.current_tab == Tab::Screenshots) screenshots_.on_release(dip);
+    current_page().on_click(dip);
 }
 
 void NotchApp::on_right_up(PointF px) {
-    if (input_gated() && state_.current_tab == Tab::Screenshots) {
-        screenshots_.on_right_click(to_dip(px));
-        return;
-    }
-    if (!input_gated() || state_.current_tab != Tab::FileShelf) return;
-    shelf_.on_right_click(to_dip(px));
+    if (!input_gated()) return;
+    current_page().on_right_click(to_dip(px));
 }
 
 void NotchApp::on_wheel(PointF screen_px, int delta, bool horizontal) {
     if (state_.tab_drag.active()) return;  // swallowed while a tab is pressed or dragged
     const RectI r = host_.window_rect();
     const PointF dip = to_dip(PointF{screen_px.x - float(r.left), screen_px.y - float(r.top)});
-    if (!input_gated() || dip.y < kTabBand) return;
-    if (state_.current_tab == Tab::FileShelf) shelf_.on_wheel(dip, delta, horizontal);
-    if (!horizontal && PlannerFeature::is_planner_tab(state_.current_tab)) {
-        planner_.on_wheel(dip, delta);
-    }
-    if (state_.current_tab == Tab::Clipboard && !horizontal) clipboard_.on_wheel(delta);
-    if (state_.current_tab == Tab::Templates && !horizontal) templates_.on_wheel(dip, delta);
-    if (state_.current_tab == Tab::NowPlaying && !horizontal) volume_.on_wheel(dip, delta);
-    // Tilting the wheel right moves on to older cards, as rolling it toward the user does.
-    if (state_.current_tab == Tab::Screenshots) screenshots_.on_wheel(dip, horizontal ? -delta : delta);
+    if (!input_gated() || dip.y < kTabBarBand) return;
+    current_page().on_wheel(dip, delta, horizontal);
 }
 
 void NotchApp::on_mouse_leave() {
-    clipboard_.clear_hover();
+    // The pages' own hover goes with the pointer.
+    if (clear_page_hover()) host_.invalidate();
     if (state_.tab_drag.active()) return;
-    if (state_.current_tab == Tab::Screenshots) screenshots_.on_mouse_leave();
+    current_page().on_mouse_leave();
     if (notifications_.on_leave(clock_.now())) return;
     if (keeps_panel_open()) return;
     if (state_.panel_open) close_panel();
@@ -270,16 +203,12 @@ void NotchApp::on_capture_changed() {
         end_tab_drag(e.release_capture);
         return;
     }
-    shelf_.on_capture_changed();
-    volume_.on_capture_lost();
-    templates_.on_capture_changed();
-    screenshots_.on_capture_changed();
+    each_page([](Page& p) { p.on_capture_changed(); });
 }
 
 bool NotchApp::on_select_all() {
-    if (!input_gated() || state_.current_tab != Tab::Screenshots) return false;
-    screenshots_.on_select_all();
-    return true;
+    if (!input_gated()) return false;
+    return current_page().on_select_all();
 }
 
 void NotchApp::on_cancel_mode() {

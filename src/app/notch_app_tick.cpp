@@ -27,19 +27,18 @@ void NotchApp::on_tick() {
     const double dt = now - state_.previous_tick;
     state_.previous_tick = now;
     ++state_.ticks;
-    fullscreen_.check_covering(now);
-
-    notifications_.tick(now);
+    // 1. The fullscreen check.
     fullscreen_.check_fullscreen(now, false);
-
-    // The focus timer steps before the animation, so that a period's end
-    // opens the panel within this tick.
-    planner_.step_timer(now);
-    check_auto_close(now);
-    // The workers' results.
+    // 2. The workers' results.
     media_.apply_updates();
     lyrics_.on_tick();
     volume_.tick(now);
+    // 3. The focus timer, before the animation, so that a period's end
+    // opens the panel within this tick.
+    planner_.step_timer(now);
+    check_auto_close(now);
+    // 4. Banners.
+    notifications_.tick(now);
 
     // Animation.
     notch::AnimationInputs in;
@@ -51,7 +50,6 @@ void NotchApp::on_tick() {
     in.knob_on = knob_states(state_.settings);
     planner_.fill_animation(in);
     in.knob_on[notch::KnobAutostart] = state_.autostart_enabled;
-    in.lyrics_expanded = state_.media.lyrics_expanded;
     in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
     in.banner_active = notifications_.banner_active();
     in.minimal_active = state_.covering.minimal_active;
@@ -76,24 +74,27 @@ void NotchApp::on_tick() {
                                   state_.media.playing;
     pace.reduced_motion = state_.reduced_motion;
     pace.playing = state_.media.playing;
+    const notch::NotchFractions f = state_.anim.fractions();
+    pace.collapsed_lyrics_growing = lyrics_growing(f.lyrics_shown, f.lyrics_width, lyrics_.line_width());
     const PaceMode mode = choose_pace_mode(pace);
     state_.pacer->mode.store(static_cast<uint8_t>(mode));
     if (state_.idle_trim.on_tick(mode, state_.panel_open)) host_.trim_working_set();
 
     if (!input_gated()) {
-        if (state_.hover_target != -1 || state_.hover_element != -1) {
-            clear_hover();
-            host_.invalidate();
-        }
-        shelf_.on_gate_lost();
-        clipboard_.clear_hover();
-        screenshots_.on_gate_lost();
+        const bool had = state_.hover_target != -1 || state_.hover_element != -1;
+        state_.hover_target = -1;
+        state_.hover_element = -1;
+        if (clear_page_hover() || had) host_.invalidate();
+        each_page([](Page& p) { p.on_gate_lost(); });
     }
 
     // A capture of a new shortcut ends when another page shows.
-    if (state_.current_tab != Tab::Settings && settings_page_.cancel_capture()) host_.invalidate();
+    if (state_.current_tab != Tab::Settings && settings_.cancel_capture()) host_.invalidate();
 
-    shelf_.save_tick(state_.ticks, data_);
+    // The covering check, near the end: it samples what this tick placed.
+    fullscreen_.check_covering(now);
+
+    shelf_.save_tick(state_.ticks);
     if (state_.ticks % 30 == 0) planner_.save_pending();
     templates_.on_tick();
 
@@ -129,17 +130,11 @@ void NotchApp::paint(render::Canvas& canvas) {
     ps.clock_24h = state_.settings.clock_24h;
 
     render::PanelPainters painters;
-    painters.pages[tab_id(Tab::FileShelf)] = shelf_.page_painter(ps.tabs);
-    planner_.fill_painters(painters);
-    painters.pages[tab_id(Tab::Settings)] = settings_page_.page_painter();
-    if (update_.page_shown()) painters.pages[tab_id(Tab::Settings)] = update_.page_painter();
-    painters.pages[tab_id(Tab::Clipboard)] = clipboard_.page_painter();
-    painters.pages[tab_id(Tab::Templates)] = templates_.page_painter();
-    painters.pages[tab_id(Tab::NowPlaying)] = media_.page_painter();
+    for (int i = 0; i < kTabCount; ++i) painters.pages[size_t(i)] = pages_[size_t(i)]->painter(Tab(i), ps.tabs);
     painters.collapsed_media = media_.collapsed_painter();
     painters.collapsed_lyric = lyrics_.collapsed_painter();
+    painters.collapsed_timer = planner_.collapsed_painter();
     screenshots_.set_visible(state_.panel_open && state_.current_tab == Tab::Screenshots);
-    painters.pages[tab_id(Tab::Screenshots)] = screenshots_.page_painter();
     painters.banner = notifications_.painter();
     render::paint_panel_frame(canvas, ps, painters);
 }

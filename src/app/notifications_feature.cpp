@@ -16,7 +16,9 @@ void NotificationsFeature::apply_setting(bool on) {
     if (on) {
         start();
     } else {
+        // Banners go with the setting: the one shown and those queued.
         stop();
+        drop_all();
     }
 }
 
@@ -52,7 +54,7 @@ void NotificationsFeature::tick(double now) {
     t.panel_open = st.panel_open;
     t.open_progress = st.anim.open.value;
     t.banner_progress = st.anim.banner.value;
-    t.dragging = st.tab_drag.active() || st.shelf.dragging || st.drag_out_in_progress;
+    t.dragging = app_.modes().suspends(Duty::NextBanner);
     t.presentation_mode = [this] { return host_.presentation_mode(); };
     const notify::BannerEffects fx = notify::banner_step(st.banners, t);
     if (fx.icon_changed) apply_icon();

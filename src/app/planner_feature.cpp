@@ -43,16 +43,17 @@ void AppPlannerHost::set_ime_position(PointF window_dip) {
 
 // --- the feature ---------------------------------------------------------------------
 
-PlannerFeature::PlannerFeature(NotchApp& app, Host& host, Clock& clock, AppState& state)
-    : app_(app), host_(host), clock_(clock), state_(state), window_(app, host) {
+PlannerFeature::PlannerFeature(NotchApp& app, Host& host, Clock& clock, AppState& state,
+                               const DataFolder* data)
+    : app_(app), host_(host), clock_(clock), state_(state), window_(app, host), data_(data) {
     calendar_painter_.feature = this;
     todo_painter_.feature = this;
     timer_painter_.feature = this;
     collapsed_painter_.feature = this;
 }
 
-void PlannerFeature::load(const DataFolder* data) {
-    data_ = data;
+void PlannerFeature::load() {
+    const DataFolder* data = data_;
     planner::PlannerState& p = state_.planner;
     const Settings& s = state_.settings;
     p.timer = planner::FocusTimer({s.focus_minutes, s.short_minutes, s.long_minutes});
@@ -103,16 +104,13 @@ bool PlannerFeature::has_text_focus() const {
     return state_.planner.todo.focused || state_.planner.calendar.form.open;
 }
 
-void PlannerFeature::pull_focus() {
-    // The window's code may end the text focus through AppState (focus loss,
-    // fullscreen); the flags there are the truth.
-    state_.planner.todo.focused = state_.todo_input_focused;
-    state_.planner.calendar.form.open = state_.event_input_focused;
+void PlannerFeature::drop_focus() {
+    state_.planner.todo.focused = false;
+    state_.planner.calendar.form.open = false;
+    sync_focus();
 }
 
 void PlannerFeature::sync_focus() {
-    state_.todo_input_focused = state_.planner.todo.focused;
-    state_.event_input_focused = state_.planner.calendar.form.open;
     if (!has_text_focus()) ime_sent_.reset();
 }
 
@@ -125,27 +123,29 @@ void PlannerFeature::apply(const planner::PlannerEffect& effect, bool calendar) 
     if (effect.repaint || effect.save || effect.clear_hover) host_.invalidate();
 }
 
-void PlannerFeature::on_char(char16_t unit) {
-    pull_focus();
+bool PlannerFeature::on_char(char16_t unit) {
     planner::PlannerState& p = state_.planner;
     if (p.todo.focused) {
         apply(planner::todo_char(p.todo, p.todos, unit), false);
     } else if (p.calendar.form.open) {
         apply(planner::calendar_char(p.calendar, p.events, unit), true);
+    } else {
+        return false;
     }
+    return true;
 }
 
 bool PlannerFeature::on_escape() {
-    pull_focus();
     const bool used = planner::planner_escape(state_.planner.todo, state_.planner.calendar);
     sync_focus();
     return used;
 }
 
-void PlannerFeature::on_kill_focus() {
-    pull_focus();
+bool PlannerFeature::on_kill_focus() {
+    const bool had = has_text_focus();
     planner::planner_deactivate(state_.planner.todo, state_.planner.calendar);
     sync_focus();
+    return had;
 }
 
 // --- pointer -------------------------------------------------------------------------
@@ -170,7 +170,6 @@ int PlannerFeature::hit_test(PointF dip) const {
 }
 
 void PlannerFeature::on_click(PointF dip) {
-    pull_focus();
     const int id = hit_test(dip);
     planner::PlannerState& p = state_.planner;
     switch (state_.current_tab) {
@@ -195,24 +194,23 @@ void PlannerFeature::on_click(PointF dip) {
     }
 }
 
-void PlannerFeature::on_wheel(PointF dip, int delta) {
-    pull_focus();
+void PlannerFeature::on_wheel(PointF dip, int delta, bool horizontal) {
+    if (horizontal) return;
     const PointF page = app_.to_page(dip);
     planner::PlannerState& p = state_.planner;
     if (state_.current_tab == Tab::Todo) {
-        if (page.y >= 82 && page.x >= 0 && page.x < 440) {
+        if (planner::in_todo_wheel_zone(page.x, page.y)) {
             apply(planner::todo_wheel(p.todo, p.todos, delta), false);
         }
     } else if (state_.current_tab == Tab::Calendar) {
-        // The day list, below the title field in the left column.
-        if (page.y >= 106 && page.x >= 16 && page.x <= 220) {
+        if (planner::in_day_list_wheel_zone(page.x, page.y)) {
             apply(planner::calendar_wheel(p.calendar, p.events, delta), true);
         }
     }
 }
 
-void PlannerFeature::on_clear_done() {
-    pull_focus();
+void PlannerFeature::on_header_button() {
+    if (state_.current_tab != Tab::Todo) return;
     apply(planner::todo_clear_done(state_.planner.todo, state_.planner.todos), false);
 }
 
@@ -230,7 +228,6 @@ void PlannerFeature::apply_timer(const planner::TimerEffect& effect) {
 }
 
 bool PlannerFeature::step_timer(double now) {
-    pull_focus();
     planner::TimerContext context;
     context.smoke_test = state_.smoke_mode;
     context.drag_out = state_.drag_out_in_progress;
@@ -321,11 +318,13 @@ void PlannerFeature::fill_tab_bar(render::TabBarState& tabs) const {
     tabs.timer_on_break = p.timer.mode() != planner::TimerMode::Focus;
 }
 
-void PlannerFeature::fill_painters(render::PanelPainters& painters) {
-    painters.pages[tab_id(Tab::Calendar)] = render::PagePainter::of(calendar_painter_);
-    painters.pages[tab_id(Tab::Todo)] = render::PagePainter::of(todo_painter_);
-    painters.pages[tab_id(Tab::FocusTimer)] = render::PagePainter::of(timer_painter_);
-    painters.collapsed_timer = render::FrameStep::of(collapsed_painter_);
+render::PagePainter PlannerFeature::painter(Tab tab, const render::TabBarState&) {
+    switch (tab) {
+    case Tab::Calendar: return render::PagePainter::of(calendar_painter_);
+    case Tab::Todo: return render::PagePainter::of(todo_painter_);
+    case Tab::FocusTimer: return render::PagePainter::of(timer_painter_);
+    default: return {};
+    }
 }
 
 const planner::CalendarIndex& PlannerFeature::calendar_index() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "base/clock.h"
 #include "base/geometry.h"
 #include "base/tabs.h"
@@ -41,9 +42,10 @@ private:
     Host& host_;
 };
 
-class PlannerFeature {
+class PlannerFeature final : public Page {
 public:
-    PlannerFeature(NotchApp& app, Host& host, Clock& clock, AppState& state);
+    // data: the data folder; none in smoke-test mode.
+    PlannerFeature(NotchApp& app, Host& host, Clock& clock, AppState& state, const DataFolder* data);
     PlannerFeature(const PlannerFeature&) = delete;
     PlannerFeature& operator=(const PlannerFeature&) = delete;
 
@@ -51,7 +53,7 @@ public:
 
     // calendar.txt and todos.txt (nothing without a data folder), the views
     // at today and the timer's lengths from the settings.
-    void load(const DataFolder* data);
+    void load();
     // Writes again what a failed save left unwritten (a file kept aside
     // could not be copied yet). Called now and then, and before exit.
     void save_pending();
@@ -64,21 +66,27 @@ public:
         return tab == Tab::Calendar || tab == Tab::Todo || tab == Tab::FocusTimer;
     }
 
-    // Text focus: the to-do input or the open event form.
+    // Text focus: the to-do input or the open event form. The planner owns
+    // it; drop_focus ends it (fullscreen, focus loss).
     bool has_text_focus() const;
+    void drop_focus();
+    bool keeps_panel_open() const override { return has_text_focus(); }
     // A WM_CHAR unit for the focused field.
-    void on_char(char16_t unit);
+    bool on_char(char16_t unit) override;
     // Escape: true when it ended the to-do focus or closed the event form.
-    bool on_escape();
+    bool on_escape() override;
     // The window lost the keyboard focus: both fields lose it, texts stay.
-    void on_kill_focus();
+    // True when one had it.
+    bool on_kill_focus() override;
 
     // Input on the current planner page (gated by the caller).
     int hit_test(PointF dip) const;
-    void on_click(PointF dip);
-    void on_wheel(PointF dip, int delta);
+    int on_move(PointF dip, bool in_content) override { return in_content ? hit_test(dip) : -1; }
+    int on_press(PointF dip, KeyMods) override { return hit_test(dip); }
+    void on_click(PointF dip) override;
+    void on_wheel(PointF dip, int delta, bool horizontal) override;
     // The tab bar's "Clear Done" on the To-do page.
-    void on_clear_done();
+    void on_header_button() override;
 
     // The frame tick: the timer step, before the animation step. Returns
     // whether a period ended.
@@ -90,9 +98,10 @@ public:
     // The local time as the tick reads it, about once a second.
     void on_local_time(const LocalTime& t);
 
-    void fill_tab_bar(render::TabBarState& tabs) const;
-    // This frame's painters.
-    void fill_painters(render::PanelPainters& painters);
+    void fill_tab_bar(render::TabBarState& tabs) const override;
+    // This frame's painters of the three pages and of the collapsed timer.
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
+    render::FrameStep collapsed_painter() { return render::FrameStep::of(collapsed_painter_); }
 
 private:
     struct CalendarPainter {
@@ -116,7 +125,6 @@ private:
     void apply_timer(const planner::TimerEffect& effect);
     void save_calendar();
     void save_todos();
-    void pull_focus();
     void sync_focus();
     bool caret_on(double now) const;
     // The caret's place in the window, seen by the painter.
@@ -127,7 +135,7 @@ private:
     Clock& clock_;
     AppState& state_;
     AppPlannerHost window_;
-    const DataFolder* data_ = nullptr;
+    const DataFolder* data_;
     bool calendar_unsaved_ = false;
     bool todos_unsaved_ = false;
 

@@ -42,18 +42,12 @@ public:
 
 void AppScreenshotsHost::set_capture() { host_.set_capture(); }
 void AppScreenshotsHost::release_capture() { host_.release_capture(); }
-void AppScreenshotsHost::take_focus() { system_.take_focus(); }
 void AppScreenshotsHost::invalidate() { host_.invalidate(); }
 
 PointF AppScreenshotsHost::drag_distance() {
     const DragDistance d = drag_distance_from_metrics(
         host_.drag_distance_x(), host_.drag_distance_y(), float(app_.state().dpi_scale));
     return PointF{d.x, d.y};
-}
-
-bool AppScreenshotsHost::start_scan_worker(screenshots::ScanRequest request,
-                                           Sender<screenshots::ScanResult> result) {
-    return system_.start_scan_worker(std::move(request), std::move(result));
 }
 
 void AppScreenshotsHost::request_drag_out(std::vector<std::string> paths) {
@@ -63,24 +57,8 @@ void AppScreenshotsHost::request_drag_out(std::vector<std::string> paths) {
     host_.post_drag_out();
 }
 
-uint32_t AppScreenshotsHost::track_menu(const std::vector<screenshots::MenuEntry>& entries) {
-    return system_.track_menu(entries);
-}
-std::optional<std::string> AppScreenshotsHost::choose_folder() { return system_.choose_folder(); }
-bool AppScreenshotsHost::still_valid(const screenshots::ScreenshotItem& item) {
-    return system_.still_valid(item);
-}
 void AppScreenshotsHost::open_path(const std::string& path) { host_.open_path(path); }
 void AppScreenshotsHost::reveal_path(const std::string& path) { host_.reveal_path(path); }
-void AppScreenshotsHost::warning_box(std::string_view text) { system_.warning_box(text); }
-bool AppScreenshotsHost::ask_yes_no(std::string_view text) { return system_.ask_yes_no(text); }
-bool AppScreenshotsHost::copy_files(const std::vector<screenshots::ScreenshotItem>& items) {
-    return system_.copy_files(items);
-}
-std::vector<std::string> AppScreenshotsHost::recycle(
-    const std::vector<screenshots::ScreenshotItem>& items) {
-    return system_.recycle(items);
-}
 void AppScreenshotsHost::save_settings(std::string_view json) {
     if (data_ != nullptr) data_->write(screenshots::kScreenshotsFileName, json);
 }
@@ -89,44 +67,46 @@ void AppScreenshotsHost::save_settings(std::string_view json) {
 
 ScreenshotsFeature::ScreenshotsFeature(NotchApp& app, Host& host,
                                        screenshots::ScreenshotGallery& gallery,
-                                       std::shared_ptr<screenshots::ScreenshotsSystem> system)
+                                       std::shared_ptr<screenshots::ScreenshotsSystem> system,
+                                       const DataFolder* data)
     : app_(app),
       host_(host),
       gallery_(gallery),
       system_(system ? std::move(system) : std::make_shared<NoScreenshotsSystem>()),
-      window_(app, host, *system_, data_) {}
+      data_(data),
+      window_(app, host, *system_, data) {}
 
 ScreenshotsFeature::~ScreenshotsFeature() { system_->wait_for_workers(); }
 
-void ScreenshotsFeature::load(const DataFolder* data) {
-    data_ = data;
-    if (data == nullptr) return;
+void ScreenshotsFeature::load() {
+    if (data_ == nullptr) return;
     gallery_.load_settings(
-        screenshots::parse_screenshot_settings(data->read(screenshots::kScreenshotsFileName)));
+        screenshots::parse_screenshot_settings(data_->read(screenshots::kScreenshotsFileName)));
 }
 
-void ScreenshotsFeature::clear_hover() {
+bool ScreenshotsFeature::clear_hover() {
+    const bool had = gallery_.hover_index >= 0 || gallery_.options_hover;
     gallery_.hover_index = -1;
     gallery_.options_hover = false;
+    return had;
 }
 
 void ScreenshotsFeature::on_gate_lost() {
     if (gallery_.holds_pointer()) gallery_.cancel_press(window_);
 }
 
-void ScreenshotsFeature::on_move(PointF dip, bool in_content) {
+int ScreenshotsFeature::on_move(PointF dip, bool in_content) {
     if (!in_content && !gallery_.holds_pointer()) {
-        if (gallery_.hover_index >= 0 || gallery_.options_hover) {
-            clear_hover();
-            host_.invalidate();
-        }
-        return;
+        if (clear_hover()) host_.invalidate();
+        return -1;
     }
     gallery_.on_move(app_.to_page(dip), window_);
+    return -1;
 }
 
-void ScreenshotsFeature::on_press(PointF dip, screenshots::Modifiers mods) {
-    gallery_.on_left_down(app_.to_page(dip), mods, window_);
+int ScreenshotsFeature::on_press(PointF dip, KeyMods mods) {
+    gallery_.on_left_down(app_.to_page(dip), screenshots::Modifiers{mods.ctrl, mods.shift}, window_);
+    return -1;
 }
 
 void ScreenshotsFeature::on_release(PointF dip) { gallery_.on_left_up(app_.to_page(dip), window_); }
@@ -135,14 +115,16 @@ void ScreenshotsFeature::on_right_click(PointF dip) {
     gallery_.on_right_up(app_.to_page(dip), window_);
 }
 
-void ScreenshotsFeature::on_wheel(PointF dip, int delta) {
-    gallery_.on_wheel(app_.to_page(dip), delta);
+void ScreenshotsFeature::on_wheel(PointF dip, int delta, bool horizontal) {
+    // Tilting the wheel right moves on to older cards, as rolling it toward the user does.
+    gallery_.on_wheel(app_.to_page(dip), horizontal ? -delta : delta);
     host_.invalidate();
 }
 
-void ScreenshotsFeature::on_select_all() {
+bool ScreenshotsFeature::on_select_all() {
     gallery_.on_select_all();
     host_.invalidate();
+    return true;
 }
 
 void ScreenshotsFeature::on_capture_changed() {
@@ -192,7 +174,7 @@ void ScreenshotsFeature::show_options() {
     gallery_.show_options_menu(window_);
 }
 
-render::PagePainter ScreenshotsFeature::page_painter() {
+render::PagePainter ScreenshotsFeature::painter(Tab, const render::TabBarState&) {
     painter_.gallery = &gallery_;
     return render::PagePainter::of(painter_);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "base/geometry.h"
 #include "render/panel.h"
 #include "screenshots/gallery.h"
@@ -26,40 +27,31 @@ class NotchApp;
 class AppScreenshotsHost final : public screenshots::ScreenshotsHost {
 public:
     AppScreenshotsHost(NotchApp& app, Host& host, screenshots::ScreenshotsSystem& system,
-                       const DataFolder*& data)
+                       const DataFolder* data)
         : app_(app), host_(host), system_(system), data_(data) {}
 
     void set_capture() override;
     void release_capture() override;
-    void take_focus() override;
     void invalidate() override;
     PointF drag_distance() override;
-    bool start_scan_worker(screenshots::ScanRequest request,
-                           Sender<screenshots::ScanResult> result) override;
     void request_drag_out(std::vector<std::string> paths) override;
-    uint32_t track_menu(const std::vector<screenshots::MenuEntry>& entries) override;
-    std::optional<std::string> choose_folder() override;
-    bool still_valid(const screenshots::ScreenshotItem& item) override;
     void open_path(const std::string& path) override;
     void reveal_path(const std::string& path) override;
-    void warning_box(std::string_view text) override;
-    bool ask_yes_no(std::string_view text) override;
-    bool copy_files(const std::vector<screenshots::ScreenshotItem>& items) override;
-    std::vector<std::string> recycle(const std::vector<screenshots::ScreenshotItem>& items) override;
     void save_settings(std::string_view json) override;
+    screenshots::ScreenshotsSystem& system() override { return system_; }
 
 private:
     NotchApp& app_;
     Host& host_;
     screenshots::ScreenshotsSystem& system_;
-    const DataFolder*& data_;
+    const DataFolder* data_;
 };
 
-class ScreenshotsFeature {
+class ScreenshotsFeature final : public Page {
 public:
     // system: null gives one that starts no workers and shows nothing.
     ScreenshotsFeature(NotchApp& app, Host& host, screenshots::ScreenshotGallery& gallery,
-                       std::shared_ptr<screenshots::ScreenshotsSystem> system);
+                       std::shared_ptr<screenshots::ScreenshotsSystem> system, const DataFolder* data);
     ~ScreenshotsFeature();
     ScreenshotsFeature(const ScreenshotsFeature&) = delete;
     ScreenshotsFeature& operator=(const ScreenshotsFeature&) = delete;
@@ -68,25 +60,30 @@ public:
     screenshots::ScreenshotsSystem& system() { return *system_; }
 
     // screenshots.json at start-up (defaults without a data folder).
-    void load(const DataFolder* data);
+    void load();
 
     // Before every paint: whether the panel is open on the Screenshots tab.
     void set_visible(bool visible) { gallery_.set_visible(visible, window_); }
-    bool holds_pointer() const { return gallery_.holds_pointer() || gallery_.menu_open; }
-    void clear_hover();
+    bool holds_pointer() const override { return gallery_.holds_pointer() || gallery_.menu_open; }
+    bool clear_hover() override;
     // Input is no longer gated: a pending press ends without acting.
-    void on_gate_lost();
+    void on_gate_lost() override;
 
     // Input while Screenshots is the current page (gated).
-    bool on_escape() { return gallery_.on_escape(window_); }
-    void on_move(PointF dip, bool in_content);
-    void on_press(PointF dip, screenshots::Modifiers mods);
-    void on_release(PointF dip);
-    void on_right_click(PointF dip);
-    void on_wheel(PointF dip, int delta);
-    void on_mouse_leave() { gallery_.on_mouse_leave(window_); }
-    void on_select_all();
-    void on_capture_changed();
+    bool on_escape() override { return gallery_.on_escape(window_); }
+    int on_move(PointF dip, bool in_content) override;
+    int on_press(PointF dip, KeyMods mods) override;
+    // The page handles its clicks at button-up, held or not.
+    void on_click(PointF dip) override { on_release(dip); }
+    bool on_release_held(PointF dip) override {
+        on_release(dip);
+        return false;
+    }
+    void on_right_click(PointF dip) override;
+    void on_wheel(PointF dip, int delta, bool horizontal) override;
+    void on_mouse_leave() override { gallery_.on_mouse_leave(window_); }
+    bool on_select_all() override;
+    void on_capture_changed() override;
 
     // WM_APP_SCREENSHOTS_SCANNED.
     void on_scanned();
@@ -108,9 +105,11 @@ public:
     // At exit: a running save finishes first.
     void on_destroy() { system_->wait_for_workers(); }
 
-    render::PagePainter page_painter();
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
+    void on_release(PointF dip);
+
     struct Painter {
         const screenshots::ScreenshotGallery* gallery = nullptr;
         void operator()(render::PaintContext& ctx, float opacity, float dx) const;
@@ -120,7 +119,7 @@ private:
     Host& host_;
     screenshots::ScreenshotGallery& gallery_;
     std::shared_ptr<screenshots::ScreenshotsSystem> system_;
-    const DataFolder* data_ = nullptr;
+    const DataFolder* data_;
     AppScreenshotsHost window_;
     Painter painter_;
 };

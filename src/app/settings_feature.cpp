@@ -115,7 +115,7 @@ bool SettingsFeature::cancel_capture() {
     return settings_page::end_capture(m);
 }
 
-render::PagePainter SettingsFeature::page_painter() {
+render::PagePainter SettingsFeature::painter(Tab, const render::TabBarState&) {
     const AppState& s = app_.state();
     settings_page::SettingsView& v = painter_.view;
     v.settings = page_settings(s.settings);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "app/page.h"
 #include "base/geometry.h"
 #include "render/panel.h"
 #include "settings_page/settings_input.h"
@@ -66,7 +67,7 @@ private:
     SettingsFeature& feature_;
 };
 
-class SettingsFeature {
+class SettingsFeature final : public Page {
 public:
     // system: none in smoke-test mode; data: none in smoke-test mode.
     SettingsFeature(NotchApp& app, Host& host, tray::TraySystem* system, const DataFolder* data);
@@ -77,15 +78,17 @@ public:
 
     // The element under a window point (layout units), or -1.
     int hit(PointF dip) const;
+    int on_move(PointF dip, bool in_content) override { return in_content ? hit(dip) : -1; }
+    int on_press(PointF dip, KeyMods) override { return hit(dip); }
     // A click at button-up.
-    void on_click(PointF dip);
+    void on_click(PointF dip) override;
     // A key press while capturing; always consumed.
     void on_capture_key(const settings_page::CaptureKey& key);
     // Ends a capture (focus loss, another page); true when anything changed.
     bool cancel_capture();
 
     // This frame's painter of the page.
-    render::PagePainter page_painter();
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
     friend class AppSettingsHost;

@@ -6,6 +6,7 @@
 #include "app/notch_app.h"
 #include "notch/geometry.h"
 #include "render/tab_bar.h"
+#include "shelf/shelf_geometry.h"
 
 namespace halvane {
 
@@ -45,18 +46,18 @@ void AppShelfHost::show_shelf_tab() {
 
 // --- the feature ---------------------------------------------------------------------
 
-ShelfFeature::ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page)
-    : app_(app), host_(host), page_(page), window_(app, host) {}
+ShelfFeature::ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page, const DataFolder* data)
+    : app_(app), host_(host), page_(page), data_(data), window_(app, host) {}
 
-void ShelfFeature::load(const DataFolder* data) {
-    if (data == nullptr) return;
-    page_.load([data](std::string_view name) { return data->read(name); });
+void ShelfFeature::load() {
+    if (data_ == nullptr) return;
+    page_.load([this](std::string_view name) { return data_->read(name); });
 }
 
-void ShelfFeature::save_tick(uint64_t tick, const DataFolder* data) {
-    if (data == nullptr) return;
-    page_.save_tick(tick, [data](std::string_view n, std::string_view b) {
-        return data->write(n, b);
+void ShelfFeature::save_tick(uint64_t tick) {
+    if (data_ == nullptr) return;
+    page_.save_tick(tick, [this](std::string_view n, std::string_view b) {
+        return data_->write(n, b);
     });
 }
 
@@ -71,18 +72,22 @@ bool ShelfFeature::on_escape() {
     return true;
 }
 
-void ShelfFeature::on_move(PointF dip, bool in_content) {
+int ShelfFeature::on_move(PointF dip, bool in_content) {
     if (!in_content) {
         if (page_.clear_hover()) host_.invalidate();
-        if (!page_.holds_pointer()) return;
+        if (!page_.holds_pointer()) return -1;
     }
     // A drag that leaves the panel is handed to the system.
     const bool inside = dip.x >= 0 && dip.x < app_.panel_width() && dip.y >= 0 &&
                         dip.y <= float(notch::kOpenHeight);
     page_.on_move(app_.to_page(dip), inside, window_);
+    return -1;
 }
 
-void ShelfFeature::on_press(PointF dip) { page_.on_press(app_.to_page(dip), window_); }
+int ShelfFeature::on_press(PointF dip, KeyMods) {
+    page_.on_press(app_.to_page(dip), window_);
+    return -1;
+}
 
 void ShelfFeature::on_click(PointF dip) {
     page_.on_release(app_.to_page(dip), window_);
@@ -90,7 +95,7 @@ void ShelfFeature::on_click(PointF dip) {
 }
 
 void ShelfFeature::on_right_click(PointF dip) {
-    if (dip.y < 50) return;
+    if (!shelf::in_reveal_band(dip.y)) return;
     page_.on_right_click(app_.to_page(dip), window_);
 }
 
@@ -100,10 +105,10 @@ void ShelfFeature::on_wheel(PointF dip, int delta, bool horizontal) {
     page_.on_wheel(app_.to_page(dip), horizontal ? -float(delta) : float(delta), window_);
 }
 
-void ShelfFeature::on_release_held(PointF dip) {
+bool ShelfFeature::on_release_held(PointF dip) {
     page_.on_release(app_.to_page(dip), window_);
     host_.release_capture();
-    if (app_.cursor_outside_window()) app_.close_panel();
+    return true;
 }
 
 void ShelfFeature::on_capture_changed() {
@@ -124,13 +129,13 @@ void ShelfFeature::fill_tab_bar(render::TabBarState& tabs) const {
     tabs.shelf_folder_open = page_.open_group() != nullptr;
 }
 
-render::PagePainter ShelfFeature::page_painter(const render::TabBarState& tabs) {
+render::PagePainter ShelfFeature::painter(Tab, const render::TabBarState& tabs) {
     const AppState& s = app_.state();
     painter_.page = &page_;
     painter_.strip_end = render::layout_tab_bar(tabs).strip_end;
     painter_.panel_width = tabs.panel_width;
     painter_.breadcrumb_hovered = s.hover_target == render::kHitBreadcrumb;
-    painter_.breadcrumb_pressed = s.pressed_element == shelf::kPressedBreadcrumb;
+    painter_.breadcrumb_pressed = s.pressed_element == render::kPressedBreadcrumb;
     return render::PagePainter::of(painter_);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "base/geometry.h"
 #include "render/panel.h"
 #include "shelf/shelf_page.h"
@@ -45,9 +46,10 @@ private:
     Host& host_;
 };
 
-class ShelfFeature {
+class ShelfFeature final : public Page {
 public:
-    ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page);
+    // data: the data folder; none in smoke-test mode.
+    ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page, const DataFolder* data);
     ShelfFeature(const ShelfFeature&) = delete;
     ShelfFeature& operator=(const ShelfFeature&) = delete;
 
@@ -55,37 +57,37 @@ public:
 
     // shelf.txt: loaded at start-up; saved every 30th tick when it changed,
     // and at tick 0 (exit) whatever is unsaved. Nothing without a data folder.
-    void load(const DataFolder* data);
-    void save_tick(uint64_t tick, const DataFolder* data);
+    void load();
+    void save_tick(uint64_t tick);
 
     // Panel state.
     void reset_transient() { page_.reset_transient(window_); }
-    bool clear_hover() { return page_.clear_hover(); }
+    bool clear_hover() override { return page_.clear_hover(); }
     // A press or drag owns the pointer: the panel stays open.
-    bool holds_pointer() const { return page_.holds_pointer(); }
+    bool holds_pointer() const override { return page_.holds_pointer(); }
     bool dragging() const { return page_.dragging; }
     // Input is no longer gated: a pending press ends without acting.
-    void on_gate_lost();
+    void on_gate_lost() override;
 
     // Input while the File Shelf is the current page (gated).
     // Escape: true when it closed the open group (the panel stays open).
-    bool on_escape();
+    bool on_escape() override;
     // in_content: below the tab bar. In the tab bar the card hover goes, but a
     // held press still follows the pointer.
-    void on_move(PointF dip, bool in_content);
-    void on_press(PointF dip);
-    void on_click(PointF dip);
-    void on_right_click(PointF dip);
+    int on_move(PointF dip, bool in_content) override;
+    int on_press(PointF dip, KeyMods mods) override;
+    void on_click(PointF dip) override;
+    void on_right_click(PointF dip) override;
     // delta in wheel units (120 a notch).
-    void on_wheel(PointF dip, int delta, bool horizontal);
+    void on_wheel(PointF dip, int delta, bool horizontal) override;
     // The tab bar's breadcrumb and clear button.
-    void on_breadcrumb_click() { page_.close_folder(); }
-    void on_clear_button() { page_.clear(); }
+    void on_breadcrumb() override { page_.close_folder(); }
+    void on_header_button() override { page_.clear(); }
 
     // Pointer events on any page.
     // A press or drag ends at button-up (the page under it may have changed).
-    void on_release_held(PointF dip);
-    void on_capture_changed();
+    bool on_release_held(PointF dip) override;
+    void on_capture_changed() override;
 
     // Files dropped on the notch or dragged over it.
     void add_paths(const std::vector<std::string>& paths) { page_.add_paths(paths, window_); }
@@ -94,9 +96,9 @@ public:
     void on_drag_over(PointF dip);
 
     // The tab bar's badge and breadcrumb state.
-    void fill_tab_bar(render::TabBarState& tabs) const;
+    void fill_tab_bar(render::TabBarState& tabs) const override;
     // This frame's painter of the page (and the breadcrumb in the tab bar).
-    render::PagePainter page_painter(const render::TabBarState& tabs);
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
     // Paints the page body and the opened group's breadcrumb.
@@ -112,6 +114,7 @@ private:
     NotchApp& app_;
     Host& host_;
     shelf::ShelfPage& page_;
+    const DataFolder* data_;
     AppShelfHost window_;
     Painter painter_;
 };

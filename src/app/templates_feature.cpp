@@ -26,52 +26,6 @@ templates::TemplateFileAccess files_of(const DataFolder* data) {
 
 }  // namespace
 
-// --- the clipboard jobs ---------------------------------------------------------------
-
-bool TemplateClipboardRunner::start(clipboard::ClipboardSystem& system, clipboard::ClipboardJob job) {
-    if (wanted_) wanted_->store(false);
-    wanted_.reset();
-    link_.reset();
-    if (!formats_) formats_ = system.register_formats();
-    clipboard::ClipboardJobStart start;
-    start.job = std::move(job);
-    start.formats = *formats_;
-    start.wanted = std::make_shared<std::atomic<bool>>(true);
-    start.link = std::make_shared<clipboard::ClipboardJobLink>();
-    start.done_message = done_message_;
-    auto wanted = start.wanted;
-    auto link = start.link;
-    // The link is kept before the start: a worker may finish (and a test's
-    // system report) before start_job returns.
-    wanted_ = wanted;
-    link_ = link;
-    if (!system.start_job(std::move(start))) {
-        if (link_ == link) {
-            wanted_.reset();
-            link_.reset();
-        }
-        return false;
-    }
-    return true;
-}
-
-std::optional<clipboard::ClipboardJobResult> TemplateClipboardRunner::take() {
-    if (!link_) return std::nullopt;
-    clipboard::ClipboardJobResult result;
-    switch (link_->take(result)) {
-    case clipboard::ClipboardJobLink::Poll::Waiting:
-        return std::nullopt;
-    case clipboard::ClipboardJobLink::Poll::Result:
-        break;
-    case clipboard::ClipboardJobLink::Poll::ClosedEmpty:
-        result = {};
-        break;
-    }
-    wanted_.reset();
-    link_.reset();
-    return result;
-}
-
 // --- the page's view of the window ------------------------------------------------------
 
 TemplatesFeature::Window::Window(TemplatesFeature& feature, const DataFolder* data)
@@ -148,16 +102,16 @@ void TemplatesFeature::repaint_if(bool changed) {
     if (changed) host_.invalidate();
 }
 
-bool TemplatesFeature::on_key(uint32_t virtual_key, bool ctrl, bool shift, bool alt) {
+bool TemplatesFeature::on_key(uint32_t virtual_key, KeyMods mods) {
     if (!visible()) return false;
-    templates::KeyInput key{templates::KeyInput::Kind::Down, virtual_key, ctrl, shift, alt};
+    templates::KeyInput key{templates::KeyInput::Kind::Down, virtual_key, mods.ctrl, mods.shift, mods.alt};
     if (key.shortcut() && virtual_key == 'F') page_.ensure_loaded(window_);
     const bool taken = page_.on_key(key, window_);
     if (taken) host_.invalidate();
     return taken;
 }
 
-bool TemplatesFeature::on_char(char16_t unit) {
+bool TemplatesFeature::on_page_char(char16_t unit) {
     if (!visible()) return false;
     templates::KeyInput key{templates::KeyInput::Kind::Char, unit};
     const bool focused = page_.search_focused || (page_.editor && page_.editor->focused);
@@ -168,27 +122,31 @@ bool TemplatesFeature::on_char(char16_t unit) {
     return focused;
 }
 
-void TemplatesFeature::on_move(PointF dip, bool in_content) {
+int TemplatesFeature::on_move(PointF dip, bool in_content) {
     if (!in_content && !holds_pointer()) {
         repaint_if(page_.clear_hover());
-        return;
+        return -1;
     }
     repaint_if(page_.on_move(to_page(dip), window_));
+    return -1;
 }
 
-void TemplatesFeature::on_press(PointF dip, bool shift) {
-    repaint_if(page_.on_press(to_page(dip), shift, window_));
+int TemplatesFeature::on_press(PointF dip, KeyMods) {
+    repaint_if(page_.on_press(to_page(dip), host_.shift_down(), window_));
+    return -1;
 }
 
 void TemplatesFeature::on_click(PointF dip) {
     repaint_if(page_.on_release(to_page(dip), window_));
 }
 
-void TemplatesFeature::on_release_held(PointF dip) {
+bool TemplatesFeature::on_release_held(PointF dip) {
     repaint_if(page_.editor_mouse(templates::MouseMessage::Up, to_page(dip), false, window_));
+    return false;
 }
 
-void TemplatesFeature::on_wheel(PointF dip, int delta) {
+void TemplatesFeature::on_wheel(PointF dip, int delta, bool horizontal) {
+    if (horizontal) return;
     repaint_if(page_.on_wheel(delta, to_page(dip), window_));
 }
 
@@ -207,26 +165,7 @@ bool TemplatesFeature::on_kill_focus() {
 
 std::optional<RectF> TemplatesFeature::caret_in_window() {
     if (!visible()) return std::nullopt;
-    std::optional<RectF> caret;
-    if (page_.editor && page_.editor->focused) {
-        const templates::TemplateEditor& e = *page_.editor;
-        const templates::TextField& f = e.field(e.active);
-        if (!f.multiline()) {
-            caret = RectF{templates::kFieldTextX + f.caret_x() - f.scroll_x, 75, 1, 22};
-        } else {
-            const size_t line = f.caret_line();
-            const float rows = float(line) - float(f.first_line);
-            caret = RectF{templates::kFieldTextX + f.caret_x(), 116 + 18 * rows + 3, 1, 12};
-        }
-    } else if (!page_.editor && page_.search_focused) {
-        float width = 0;
-        if (!page_.store.query.empty()) {
-            std::vector<float> extents;
-            window_.metrics().measure(utf8_to_utf16(page_.store.query), extents);
-            if (!extents.empty()) width = std::min(extents.back(), 200.0f);
-        }
-        caret = RectF{51 + width, 60, 1, 12};
-    }
+    std::optional<RectF> caret = page_.caret_rect(window_.metrics());
     if (!caret) return std::nullopt;
     // Page to window: the inverse of NotchApp::to_page, which only shifts.
     const PointF origin = app_.to_page(PointF{0, 0});
@@ -264,7 +203,7 @@ void TemplatesFeature::on_template_copy_state(templates::CopyState state) {
     host_.invalidate();
 }
 
-render::PagePainter TemplatesFeature::page_painter() {
+render::PagePainter TemplatesFeature::painter(Tab, const render::TabBarState&) {
     if (visible()) page_.ensure_loaded(window_);
     painter_.page = &page_;
     return render::PagePainter::of(painter_);

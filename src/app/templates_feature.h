@@ -15,7 +15,9 @@
 #include <string>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "clipboard/clipboard_history.h"
+#include "clipboard/job_runner.h"
 #include "base/geometry.h"
 #include "render/panel.h"
 #include "templates/templates_page.h"
@@ -26,28 +28,7 @@ class ClipboardFeature;
 class DataFolder;
 class NotchApp;
 
-// One kind of clipboard job of the Templates page (the editor's, or the
-// search box's paste), run by the clipboard's workers. The worker hands its
-// result to a link kept here and only posts the done message, so nothing is
-// lost or leaked when the window is gone. A newer job cancels the older one.
-class TemplateClipboardRunner {
-public:
-    explicit TemplateClipboardRunner(uint32_t done_message) : done_message_(done_message) {}
-
-    bool start(clipboard::ClipboardSystem& system, clipboard::ClipboardJob job);
-    // On the done message: the current job's result, a failed result when
-    // its worker ended without one, nothing while it runs or when no job is
-    // under way (the message of a cancelled job).
-    std::optional<clipboard::ClipboardJobResult> take();
-
-private:
-    uint32_t done_message_;
-    std::optional<clipboard::ClipboardFormats> formats_;
-    std::shared_ptr<std::atomic<bool>> wanted_;
-    std::shared_ptr<clipboard::ClipboardJobLink> link_;
-};
-
-class TemplatesFeature {
+class TemplatesFeature final : public Page {
 public:
     // How the page reaches the clipboard. Unset members act as failures.
     struct Connections {
@@ -73,28 +54,32 @@ public:
     // The page is current in the open panel (keys go to it first).
     bool visible() const;
     // The search box or the focused editor keeps the panel open.
-    bool keeps_panel_open() const { return page_.keeps_panel_open(); }
+    bool keeps_panel_open() const override { return page_.keeps_panel_open(); }
     // A mouse drag in the editor owns the pointer.
-    bool holds_pointer() const { return page_.editor && page_.editor->dragging; }
+    bool holds_pointer() const override { return page_.editor && page_.editor->dragging; }
 
     // Keys and characters while visible; true when the page took them.
-    bool on_key(uint32_t virtual_key, bool ctrl, bool shift, bool alt);
-    bool on_char(char16_t unit);
+    bool on_key(uint32_t virtual_key, KeyMods mods) override;
+    bool on_page_char(char16_t unit) override;
 
     // Pointer input while the page is current (gated); points in window
     // layout units.
-    void on_move(PointF dip, bool in_content);
-    void on_press(PointF dip, bool shift);
-    void on_click(PointF dip);
-    void on_release_held(PointF dip);
-    void on_wheel(PointF dip, int delta);
-    void on_capture_changed();
-    bool clear_hover() { return page_.clear_hover(); }
+    int on_move(PointF dip, bool in_content) override;
+    int on_press(PointF dip, KeyMods mods) override;
+    void on_click(PointF dip) override;
+    bool on_release_held(PointF dip) override;
+    void on_wheel(PointF dip, int delta, bool horizontal) override;
+    void on_capture_changed() override;
+    bool clear_hover() override {
+        const bool changed = page_.clear_hover();
+        repaint_if(changed);
+        return changed;
+    }
 
     // The tick: away from this page the search box and editor give up the
     // focus. WM_KILLFOCUS does the same; true when the page had it.
     void on_tick();
-    bool on_kill_focus();
+    bool on_kill_focus() override;
     // Another tab is chosen: the search box's focus, the editor's drag and
     // a clipboard result under way end.
     void end_transient() { repaint_if(page_.lose_focus(window_)); }
@@ -114,7 +99,7 @@ public:
 
     // Loads the store when the page is about to be drawn, and gives the
     // frame's painter.
-    render::PagePainter page_painter();
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
     class Window final : public templates::TemplatesHost {
@@ -151,8 +136,8 @@ private:
     Window window_;
     Connections connections_;
     Painter painter_;
-    TemplateClipboardRunner editor_jobs_;
-    TemplateClipboardRunner paste_jobs_;
+    clipboard::TemplateClipboardRunner editor_jobs_;
+    clipboard::TemplateClipboardRunner paste_jobs_;
 };
 
 }  // namespace halvane

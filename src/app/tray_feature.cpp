@@ -128,10 +128,7 @@ void TrayFeature::on_hotkey(int id) {
         return;
     }
     // 2. Modes that hold the pointer or the menu block the capture.
-    if (s.tray_menu_open || s.drag_out_in_progress || s.shelf.dragging ||
-        s.tab_drag.active() || (hooks.capture_blocked && hooks.capture_blocked())) {
-        return;
-    }
+    if (hooks.modes && hooks.modes().suspends(Duty::ScreenshotShortcut)) return;
     // 3. The area capture.
     if (hooks.start_area_capture) hooks.start_area_capture();
 }

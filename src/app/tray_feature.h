@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/modes.h"
 #include "tray/tray_system.h"
 
 namespace halvane {
@@ -34,9 +35,9 @@ struct TrayHooks {
     // The area-screenshot shortcut was pressed and nothing blocks it: start
     // the area capture (or ignore the press while one runs).
     std::function<void()> start_area_capture;
-    // Another feature holds the pointer in a way that blocks the capture
-    // (volume drag, template editor selection, gallery drag).
-    std::function<bool()> capture_blocked;
+    // The program's modes now (the shortcut asks whether they let it start
+    // a capture).
+    std::function<Modes()> modes;
 };
 
 class TrayFeature {

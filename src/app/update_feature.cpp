@@ -19,9 +19,7 @@ std::optional<std::thread> AppUpdateHost::start_download(update::UpdateInfo info
 }
 
 bool AppUpdateHost::editing_in_progress() {
-    const AppState& s = app_.state();
-    return s.tray_menu_open || s.drag_out_in_progress || s.shelf.dragging || s.tab_drag.active() ||
-           s.todo_input_focused || s.event_input_focused || s.templates.editor.has_value();
+    return app_.modes().suspends(Duty::Install);
 }
 
 bool AppUpdateHost::start_installer(const std::string& path) {
@@ -68,7 +66,7 @@ void UpdateFeature::on_progress() {
     if (s.panel_open && s.current_tab == Tab::Settings && s.update.update_page_shown) host_.invalidate();
 }
 
-render::PagePainter UpdateFeature::page_painter() {
+render::PagePainter UpdateFeature::painter(Tab, const render::TabBarState&) {
     const AppState& s = app_.state();
     painter_.view = update::update_page_view(s.update, s.hover_element, s.pressed_element);
     return render::PagePainter::of(painter_);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/host.h"
+#include "app/page.h"
 #include "base/geometry.h"
 #include "render/panel.h"
 #include "update/update_page.h"
@@ -42,7 +43,7 @@ private:
     update::UpdateSystem* system_;
 };
 
-class UpdateFeature {
+class UpdateFeature final : public Page {
 public:
     // system: none starts no jobs (a check fails at once with code 0).
     UpdateFeature(NotchApp& app, Host& host, std::shared_ptr<update::UpdateSystem> system);
@@ -55,15 +56,17 @@ public:
     bool page_shown() const;
     // The element under a window point (layout units), or -1.
     int hit(PointF dip) const;
+    int on_move(PointF dip, bool in_content) override { return in_content ? hit(dip) : -1; }
+    int on_press(PointF dip, KeyMods) override { return hit(dip); }
     // A click at button-up.
-    void on_click(PointF dip);
+    void on_click(PointF dip) override;
     // Escape while the panel shows the Settings tab: true when it left the
     // update page (the panel stays open).
-    bool on_escape();
+    bool on_escape() override;
     // WM_APP_UPDATE_PROGRESS.
     void on_progress();
 
-    render::PagePainter page_painter();
+    render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
     struct Painter {

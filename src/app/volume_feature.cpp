@@ -18,9 +18,9 @@ void VolumeFeature::tick(double now) {
 
 bool VolumeFeature::dragging() const { return app_.state().media.volume_dragging; }
 
-bool VolumeFeature::on_press(PointF dip) {
+bool VolumeFeature::on_press(PointF dip, int pressed_element) {
     AppState& s = app_.state();
-    if (s.pressed_element != media::kIdVolumeBar || !(s.media.volume_level >= 0)) return false;
+    if (pressed_element != media::kIdVolumeBar || !(s.media.volume_level >= 0)) return false;
     s.media.volume_dragging = true;
     host_.set_capture();
     set_level(media::bar_level(app_.to_page(dip).x));

@@ -39,7 +39,7 @@ public:
     bool dragging() const;
     // A press on the Now Playing page that hit the volume bar starts a drag
     // (with the capture) and sets the level; true when it did.
-    bool on_press(PointF dip);
+    bool on_press(PointF dip, int pressed_element);
     // Pointer moves while the bar is held.
     void on_drag_move(PointF dip);
     // Button up while the bar is held: the drag ends and the capture goes.

@@ -66,7 +66,7 @@ void render_frame(NotchWindow& w) {
 // the Templates page's focused field. imm32 is loaded by user32 in every
 // process with an input method; it is looked up rather than imported.
 void place_ime_windows(NotchWindow& w) {
-    const std::optional<RectF> caret = w.app->templates_feature().caret_in_window();
+    const std::optional<RectF> caret = w.app->templates().caret_in_window();
     if (!caret) return;
     static const HMODULE imm = win::load_system_library(L"imm32.dll");
     static auto* get_context = win::system_export<HIMC WINAPI(HWND)>(imm, "ImmGetContext");
@@ -162,8 +162,9 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_display_change();
             return 0;
         case WM_KEYDOWN:
-            if (app.on_key_down(static_cast<uint32_t>(wp), GetKeyState(VK_CONTROL) < 0,
-                                GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0)) {
+            if (app.on_key_down(static_cast<uint32_t>(wp),
+                                KeyMods{GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0,
+                                        GetKeyState(VK_MENU) < 0})) {
                 return 0;
             }
             if (wp == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) && app.on_select_all()) return 0;
@@ -175,10 +176,7 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_CHAR:
             if (app.on_page_char(static_cast<char16_t>(wp))) return 0;
-            if (!s.todo_input_focused && !s.event_input_focused) {
-                return DefWindowProcW(hwnd, msg, wp, lp);
-            }
-            app.on_char(static_cast<char16_t>(wp));
+            if (!app.on_char(static_cast<char16_t>(wp))) return DefWindowProcW(hwnd, msg, wp, lp);
             return 0;
         case WM_MOUSEMOVE:
             app.on_mouse_move(client_point(lp));

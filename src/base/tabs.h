@@ -26,7 +26,7 @@ enum class Tab : uint8_t {
 };
 
 inline constexpr int kTabCount = 9;
-inline constexpr uint16_t kAllTabsMask = 0x1FF;
+inline constexpr uint16_t kAllTabsMask = static_cast<uint16_t>((1u << kTabCount) - 1);
 
 constexpr uint8_t tab_id(Tab t) { return static_cast<uint8_t>(t); }
 constexpr bool is_valid_tab(Tab t) { return tab_id(t) < kTabCount; }
@@ -47,6 +47,36 @@ inline constexpr TabOrder kDefaultTabOrder = {
     Tab::Calendar,   Tab::Todo,        Tab::FocusTimer, Tab::Settings};
 // Now Playing, Screenshots, Clipboard, Templates.
 inline constexpr uint16_t kDefaultVisibleTabs = 0x1C1;
+
+// What every layer needs to know of a tab, a row each (in id order): the
+// width of its page (layout units) and its icon in the tab bar.
+struct TabRow {
+    Tab tab;
+    float page_width;
+    int icon;
+};
+
+inline constexpr std::array<TabRow, kTabCount> kTabRows = {{
+    {Tab::NowPlaying, 540, 2},
+    {Tab::Calendar, 440, 5},
+    {Tab::Todo, 440, 6},
+    {Tab::FocusTimer, 440, 7},
+    {Tab::FileShelf, 540, 3},
+    {Tab::Settings, 440, 10},
+    {Tab::Screenshots, 540, 11},
+    {Tab::Clipboard, 540, 12},
+    {Tab::Templates, 540, 13},
+}};
+
+constexpr bool tab_rows_in_id_order() {
+    for (int i = 0; i < kTabCount; ++i) {
+        if (tab_id(kTabRows[static_cast<size_t>(i)].tab) != i) return false;
+    }
+    return true;
+}
+static_assert(tab_rows_in_id_order(), "kTabRows lists the tabs in id order");
+
+constexpr const TabRow& tab_row(Tab t) { return kTabRows[is_valid_tab(t) ? tab_id(t) : 0]; }
 
 // A tab's slot in the tab bar: x from the panel's left edge, and width (DIP).
 // Painting, hit-testing and the drop position all read the same slots.

@@ -25,19 +25,9 @@ struct ClipboardImage {
 
 using ClipboardContent = std::variant<ClipboardText, ClipboardImage>;
 
-// The rasterised label of a text entry; filled and read by the Clipboard page.
-struct ClipboardLabelCache {
-    std::vector<uint8_t> coverage;
-    int width = 0;
-    int height = 0;
-    int font_slot = -1;
-    float pixel_size = 0.0f;
-};
-
 struct ClipboardEntry {
     ClipboardContent content;
     uint64_t id = 0;
-    ClipboardLabelCache label_cache;
     bool pinned = false;
 
     bool is_image() const { return std::holds_alternative<ClipboardImage>(content); }

@@ -62,4 +62,13 @@ struct ClipboardFormats {
     }
 };
 
+// Takes from a fresh registration the ids still missing (0: that
+// registration failed before), so one failure is tried again.
+inline void fill_missing_formats(ClipboardFormats& have, const ClipboardFormats& fresh) {
+    if (have.png == 0) have.png = fresh.png;
+    if (have.exclusion == 0) have.exclusion = fresh.exclusion;
+    if (have.history_permission == 0) have.history_permission = fresh.history_permission;
+    if (have.cloud_permission == 0) have.cloud_permission = fresh.cloud_permission;
+}
+
 }  // namespace halvane::clipboard

@@ -55,11 +55,7 @@ bool within_limits(size_t count, size_t images, uint64_t memory) {
 }  // namespace
 
 void ClipboardHistory::register_missing_formats(ClipboardSystem& system) {
-    const ClipboardFormats fresh = system.register_formats();
-    if (formats_.png == 0) formats_.png = fresh.png;
-    if (formats_.exclusion == 0) formats_.exclusion = fresh.exclusion;
-    if (formats_.history_permission == 0) formats_.history_permission = fresh.history_permission;
-    if (formats_.cloud_permission == 0) formats_.cloud_permission = fresh.cloud_permission;
+    fill_missing_formats(formats_, system.register_formats());
 }
 
 void ClipboardHistory::cancel_jobs() {

@@ -129,8 +129,6 @@ public:
     TemplateCopyState take_template_copy_state();
 
     const std::vector<ClipboardEntry>& entries() const { return entries_; }
-    // The rasterised label of a text entry, filled by the Clipboard page.
-    ClipboardLabelCache& label_cache(size_t index) { return entries_[index].label_cache; }
     size_t scroll() const { return scroll_; }
     bool listening() const { return listening_; }
     bool images_on() const { return images_on_; }

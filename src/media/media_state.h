@@ -39,9 +39,6 @@ struct MediaState {
     bool muted = false;
     bool volume_dragging = false;
 
-    // The lyrics view of the Now Playing page is on.
-    bool lyrics_expanded = false;
-
     // The accent colour to draw with: the art's when there is one.
     render::Colour accent_colour() const {
         return art && accent.has_accent ? accent.colour : kDefaultAccent;

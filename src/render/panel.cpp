@@ -31,17 +31,7 @@ float panel_width(const notch::NotchFractions& f) {
     return static_cast<float>(notch::notch_size(f).width);
 }
 
-float page_width(Tab tab) {
-    switch (tab) {
-        case Tab::Calendar:
-        case Tab::Todo:
-        case Tab::FocusTimer:
-        case Tab::Settings:
-            return 440;
-        default:
-            return 540;
-    }
-}
+float page_width(Tab tab) { return tab_row(tab).page_width; }
 
 std::string clock_text(int hour, int minute, bool clock_24h, bool english) {
     const int h = ((hour % 24) + 24) % 24;

@@ -57,10 +57,7 @@ Colour tab_icon_colour(float h) {
 
 }  // namespace
 
-int tab_icon(Tab tab) {
-    static constexpr int kIcons[kTabCount] = {2, 5, 6, 7, 3, 10, 11, 12, 13};
-    return is_valid_tab(tab) ? kIcons[tab_id(tab)] : 0;
-}
+int tab_icon(Tab tab) { return is_valid_tab(tab) ? tab_row(tab).icon : 0; }
 
 bool tab_visible(const TabBarState& s, Tab tab) { return (s.visible & tab_bit(tab)) != 0; }
 

@@ -14,6 +14,13 @@ namespace halvane::render {
 // Hit-test ids of the tab-bar band besides the tab ids 0..8.
 inline constexpr int kHitHeaderButton = 10;  // "Clear" / "Clear Done"
 inline constexpr int kHitBreadcrumb = 12;    // shelf folder breadcrumb
+
+// The pressed-element codes of the tab bar, recorded at button-down and
+// matched at button-up: a tab slot, the header button, the breadcrumb.
+inline constexpr int kPressedTabBase = 100;  // + the tab's id
+inline constexpr int kPressedHeaderButton = kPressedTabBase + kHitHeaderButton;
+inline constexpr int kPressedBreadcrumb = kPressedTabBase + kHitBreadcrumb;
+constexpr int pressed_tab(int tab_id) { return kPressedTabBase + tab_id; }
 inline constexpr int kHitNone = -1;
 // The band y < 40 (window layout units) belongs to the tab bar.
 inline constexpr float kTabBarBand = 40;

@@ -1,4 +1,5 @@
 #include "screenshots/gallery.h"
+#include "screenshots/screenshots_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,22 @@
 #include "text/translate.h"
 
 namespace halvane::screenshots {
+
+namespace {
+
+// Sets a flag for as long as it lives.
+class ModalScope {
+public:
+    explicit ModalScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ModalScope() { flag_ = false; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -109,12 +126,12 @@ void ScreenshotGallery::start_scan(ScreenshotsHost& host) {
     auto [tx, rx] = make_channel<ScanResult>();
     ScanRequest request{folder_setting, limit, hidden, items};
     scan.emplace(std::move(rx));
-    if (!host.start_scan_worker(std::move(request), std::move(tx))) scan.reset();
+    if (!host.system().start_scan_worker(std::move(request), std::move(tx))) scan.reset();
     host.invalidate();
 }
 
 bool ScreenshotGallery::defers_results() const {
-    return pressed >= 0 || hide_pressed >= 0 || options_pressed || menu_open;
+    return pressed >= 0 || hide_pressed >= 0 || options_pressed || menu_open || modal_open;
 }
 
 void ScreenshotGallery::on_scan_done(ScreenshotsHost& host) {
@@ -174,7 +191,8 @@ void ScreenshotGallery::apply_result(ScanResult result, ScreenshotsHost& host) {
 void ScreenshotGallery::on_move(PointF p, ScreenshotsHost& host) {
     if (pressed >= 0) {
         const PointF d = host.drag_distance();
-        if (std::fabs(p.x - press_point.x) > d.x || std::fabs(p.y - press_point.y) > d.y) {
+        // The system's drag rectangle is centred on the press point.
+        if (std::fabs(p.x - press_point.x) > d.x / 2 || std::fabs(p.y - press_point.y) > d.y / 2) {
             std::vector<std::string> paths;
             for (size_t i = 0; i < items.size(); ++i)
                 if (is_selected(i)) paths.push_back(items[i].path);
@@ -221,7 +239,7 @@ void ScreenshotGallery::select_card(size_t i, Modifiers mods) {
 
 void ScreenshotGallery::on_left_down(PointF p, Modifiers mods, ScreenshotsHost& host) {
     if (p.y < 40) return;
-    host.take_focus();
+    host.system().take_focus();
     HoverPart part = HoverPart::Body;
     const int card = hit_card(p, &part);
     if (card < 0) {
@@ -363,9 +381,13 @@ void ScreenshotGallery::show_options_menu(ScreenshotsHost& host) {
                         choice == limit});
     }
     menu_open = true;
-    const uint32_t id = host.track_menu(menu);
+    const uint32_t id = host.system().track_menu(menu);
     menu_open = false;
-    run_options_command(id, host);
+    {
+        // A command may show a dialog or message box: scan results wait.
+        const ModalScope modal(modal_open);
+        run_options_command(id, host);
+    }
     apply_pending(host);
 }
 
@@ -386,7 +408,7 @@ void ScreenshotGallery::run_options_command(uint32_t id, ScreenshotsHost& host) 
         case 0: return;
         case kCmdRefresh: start_scan(host); return;
         case kCmdChooseFolder: {
-            const auto chosen = host.choose_folder();
+            const auto chosen = host.system().choose_folder();
             if (!chosen || !absolute_folder_path(*chosen) || !is_valid_utf8(*chosen)) return;
             change_settings({*chosen, limit}, host);
             return;
@@ -427,13 +449,15 @@ void ScreenshotGallery::show_card_menu(size_t index, ScreenshotsHost& host) {
     // the menu is open, but the command must act on what was clicked.
     const ScreenshotItem clicked = items[index];
     menu_open = true;
-    const uint32_t id = host.track_menu(menu);
+    const uint32_t id = host.system().track_menu(menu);
     menu_open = false;
+    // A command may show a message box: scan results wait until it is gone.
+    const ModalScope modal(modal_open);
     switch (id) {
         case kCmdOpen:
         case kCmdReveal:
-            if (!host.still_valid(clicked)) {
-                host.warning_box(translate("The file has changed or is unavailable."));
+            if (!host.system().still_valid(clicked)) {
+                host.system().warning_box(translate("The file has changed or is unavailable."));
             } else if (id == kCmdOpen) {
                 host.open_path(clicked.path);
             } else {
@@ -442,8 +466,8 @@ void ScreenshotGallery::show_card_menu(size_t index, ScreenshotsHost& host) {
             break;
         case kCmdCopy: {
             const auto selected = selected_items();
-            if (selected.empty() || !host.copy_files(selected))
-                host.warning_box(translate("Could not copy the selected files."));
+            if (selected.empty() || !host.system().copy_files(selected))
+                host.system().warning_box(translate("Could not copy the selected files."));
             break;
         }
         case kCmdHide: {
@@ -455,6 +479,7 @@ void ScreenshotGallery::show_card_menu(size_t index, ScreenshotsHost& host) {
         case kCmdRecycle: recycle_selected(host); break;
         default: break;
     }
+    modal_open = false;
     apply_pending(host);
 }
 
@@ -474,11 +499,11 @@ void ScreenshotGallery::hide_paths(const std::vector<std::string>& paths, Screen
 void ScreenshotGallery::recycle_selected(ScreenshotsHost& host) {
     const std::vector<ScreenshotItem> selected = selected_items();
     if (selected.empty()) return;
-    if (!host.ask_yes_no(recycle_question(selected.size()))) return;
-    const std::vector<std::string> confirmed = host.recycle(selected);
+    if (!host.system().ask_yes_no(recycle_question(selected.size()))) return;
+    const std::vector<std::string> confirmed = host.system().recycle(selected);
     // Hiding starts the scan; with nothing confirmed the scan starts here.
     if (confirmed.size() != selected.size()) {
-        host.warning_box(std::string(translate("Recycle Bin confirmed:")) + " " +
+        host.system().warning_box(std::string(translate("Recycle Bin confirmed:")) + " " +
                          std::to_string(confirmed.size()) + "/" + std::to_string(selected.size()) +
                          ".");
     }

@@ -72,6 +72,8 @@ struct ScreenshotGallery {
     bool options_hover = false;
     bool options_pressed = false;
     bool menu_open = false;
+    // A menu's command shows a dialog or message box (its own message loop).
+    bool modal_open = false;
 
     // The card on which the left button went down (drag candidate).
     int pressed = -1;

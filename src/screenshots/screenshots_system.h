@@ -28,13 +28,21 @@ public:
     virtual void start_save(SaveJob job) = 0;
     // Waits for running saves and scans (at exit).
     virtual void wait_for_workers() = 0;
+    // The notch window takes the foreground and the keyboard focus.
     virtual void take_focus() = 0;
+    // A popup menu at the pointer (the window made foreground first); the
+    // chosen id, 0 when dismissed.
     virtual uint32_t track_menu(const std::vector<MenuEntry>& entries) = 0;
+    // The folder picker; nullopt when cancelled.
     virtual std::optional<std::string> choose_folder() = 0;
     virtual bool still_valid(const ScreenshotItem& item) = 0;
+    // A warning message box with the product name as its title.
     virtual void warning_box(std::string_view text) = 0;
+    // A yes/no question, "No" the default; true for "Yes".
     virtual bool ask_yes_no(std::string_view text) = 0;
+    // build_screenshot_data of the items, then OleSetClipboard.
     virtual bool copy_files(const std::vector<ScreenshotItem>& items) = 0;
+    // Moves the items to the Recycle Bin; the paths confirmed as recycled.
     virtual std::vector<std::string> recycle(const std::vector<ScreenshotItem>& items) = 0;
 };
 

@@ -30,7 +30,10 @@ inline constexpr RectF kDropZone{24, 62, 492, 166};
 
 // pressed_element ids used by the shelf.
 inline constexpr int kPressedDropZone = 200;
-inline constexpr int kPressedBreadcrumb = 112;
+// A right click reveals a card only from this window y down (the tab bar and
+// the gap under it are not the strip's).
+inline constexpr float kRevealTop = 50;
+constexpr bool in_reveal_band(float window_y) { return window_y >= kRevealTop; }
 
 // Width of a strip of n cards (0 for none).
 float strip_width(size_t count);

@@ -330,22 +330,10 @@ void TemplateStore::refresh_view() {
     std::stable_partition(view.begin(), view.end(),
                           [this](size_t i) { return templates[i].favorite; });
     scroll = std::min(scroll, max_scroll());
-    drop_hidden_labels();
 }
 
 void TemplateStore::set_scroll(size_t first) {
     scroll = std::min(first, max_scroll());
-    drop_hidden_labels();
-}
-
-void TemplateStore::drop_hidden_labels() {
-    std::vector<bool> visible(templates.size(), false);
-    for (size_t r = scroll; r < view.size() && r < scroll + kVisibleRows; ++r) visible[view[r]] = true;
-    for (size_t i = 0; i < templates.size(); ++i) {
-        if (visible[i]) continue;
-        templates[i].name_label.drop();
-        templates[i].preview_label.drop();
-    }
 }
 
 // --- the file -------------------------------------------------------------------------

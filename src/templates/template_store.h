@@ -33,27 +33,11 @@ inline constexpr std::string_view kStatusSaveFailed = "Could not save templates"
 inline constexpr std::string_view kStatusLimit = "Template limit reached";
 inline constexpr std::string_view kStatusReadFailed = "Could not read templates";
 
-// A rasterised row label, filled by the page's painter; dropped for rows that
-// scroll out of view.
-struct TemplateLabelCache {
-    std::vector<uint8_t> coverage;
-    int width = 0;
-    int height = 0;
-
-    bool empty() const { return coverage.empty(); }
-    void drop() {
-        coverage = {};
-        width = height = 0;
-    }
-};
-
 struct Template {
     std::string name;        // trimmed
     std::string search_key;  // lower-cased name + "\n" + text
     std::string preview;     // first words of the text on one line
     std::shared_ptr<const std::string> text;  // as saved, CR LF line breaks
-    TemplateLabelCache name_label;
-    TemplateLabelCache preview_label;
     bool favorite = false;
 };
 
@@ -117,9 +101,6 @@ public:
     // Scroll clamped to the view; drops labels of rows leaving it.
     void set_scroll(size_t first);
     size_t max_scroll() const { return view.size() > kVisibleRows ? view.size() - kVisibleRows : 0; }
-
-private:
-    void drop_hidden_labels();
 };
 
 // The file access over a real templates.json path (nothing: no data folder).

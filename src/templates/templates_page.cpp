@@ -2,7 +2,9 @@
 // and its paste, and routing to the editor while it is open.
 #include "templates/templates_page.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/text.h"
 #include "clipboard/clipboard_payload.h"
@@ -340,6 +342,26 @@ std::string_view TemplatesPage::status_line() const {
     if (hover == kHoverEdit) return "Edit template";
     if (!store.view.empty()) return "Click to copy";
     return {};
+}
+
+std::optional<RectF> TemplatesPage::caret_rect(TextMetrics& metrics) const {
+    if (editor && editor->focused) {
+        const TemplateEditor& e = *editor;
+        const TextField& f = e.field(e.active);
+        if (!f.multiline()) return RectF{kFieldTextX + f.caret_x() - f.scroll_x, 75, 1, 22};
+        const float rows = float(f.caret_line()) - float(f.first_line);
+        return RectF{kFieldTextX + f.caret_x(), 116 + 18 * rows + 3, 1, 12};
+    }
+    if (!editor && search_focused) {
+        float width = 0;
+        if (!store.query.empty()) {
+            std::vector<float> extents;
+            metrics.measure(utf8_to_utf16(store.query), extents);
+            if (!extents.empty()) width = std::min(extents.back(), 200.0f);
+        }
+        return RectF{51 + width, 60, 1, 12};
+    }
+    return std::nullopt;
 }
 
 }  // namespace halvane::templates

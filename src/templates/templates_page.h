@@ -94,6 +94,10 @@ public:
     bool on_capture_lost();
 
     // The panel stays open while the pointer is away.
+    // The caret of the focused field (the editor's or the search box's) in
+    // page coordinates, for the input method's window; none without focus.
+    std::optional<RectF> caret_rect(TextMetrics& metrics) const;
+
     bool keeps_panel_open() const {
         return search_focused || (editor && editor->focused);
     }

@@ -194,14 +194,16 @@ TEST(NotchApp, DragEnterLeaveDropAndRefusalDuringDragOut) {
 
 TEST(NotchApp, EscapeClosesThePanel) {
     Rig rig;
+    rig.app->state().tabs.visible |= tab_bit(Tab::Todo);
     rig.app->open_panel();
+    rig.app->select_tab(Tab::Todo);
     rig.settle();
-    rig.app->state().todo_input_focused = true;
+    rig.app->state().planner.todo.focused = true;
     rig.app->on_mouse_leave();  // typing keeps the panel open
     EXPECT_TRUE(rig.app->state().panel_open);
     rig.app->on_escape();  // drops the focus
     EXPECT_TRUE(rig.app->state().panel_open);
-    EXPECT_FALSE(rig.app->state().todo_input_focused);
+    EXPECT_FALSE(rig.app->state().planner.todo.focused);
     rig.app->on_escape();
     EXPECT_FALSE(rig.app->state().panel_open);
 }
@@ -367,7 +369,7 @@ TEST(NotchApp, BreadcrumbTakesClicksWhereItIsPainted) {
     ASSERT_NE(label, nullptr);
     const PointF centre{label->rect.x + label->rect.w / 2, 22};
     rig.app->on_left_down(rig.px(centre.x, centre.y));
-    EXPECT_EQ(rig.app->state().pressed_element, shelf::kPressedBreadcrumb);
+    EXPECT_EQ(rig.app->state().pressed_element, render::kPressedBreadcrumb);
 
     canvas.clear();
     rig.app->paint(canvas);

@@ -50,7 +50,13 @@ public:
     }
 
     // ClipboardSystem.
-    ClipboardFormats register_formats() override { return kFormats; }
+    ClipboardFormats register_formats() override {
+        if (failing_registrations > 0) {
+            --failing_registrations;
+            return {};
+        }
+        return kFormats;
+    }
     bool add_listener() override {
         if (!listener_ok) return false;
         listening = true;
@@ -62,6 +68,7 @@ public:
     bool start_job(ClipboardJobStart start) override {
         if (!workers_ok) return false;
         ++jobs_started;
+        last_job_formats = start.formats;
         run_job_and_report(*this, start, [this] { ++posted_done; });
         return true;
     }
@@ -116,6 +123,9 @@ public:
     bool program_owns = false;
     bool listening = false;
     bool listener_ok = true;
+    // The next registrations of the named formats fail (ids 0).
+    int failing_registrations = 0;
+    ClipboardFormats last_job_formats;
     bool workers_ok = true;
     bool held = false;  // another program keeps the clipboard open
     bool refuse_writes = false;

@@ -6,6 +6,7 @@
 
 #include "app/notch_app.h"
 #include "support/fake_host.h"
+#include "support/fake_screen.h"
 
 namespace halvane {
 namespace {
@@ -13,15 +14,9 @@ namespace {
 using fullscreen::CoverArea;
 using fullscreen::WindowInfo;
 
-const RectI kMonitor{0, 0, 1920, 1080};
-
-WindowInfo window(RectI r) {
-    WindowInfo w;
-    w.handle = 7;
-    w.rect = r;
-    w.window_rect = r;
-    return w;
-}
+using testing::FakeScreen;
+using testing::kMonitor;
+using testing::window;
 
 TEST(Fullscreen, Classification) {
     struct Case {
@@ -191,62 +186,6 @@ TEST(Covering, Hysteresis) {
     EXPECT_TRUE(fullscreen::covering_step(t, false, 1000, 200));
 }
 
-// A scripted desktop.
-struct FakeScreen final : fullscreen::ScreenHost {
-    std::optional<WindowInfo> fg;
-    std::string fg_class = "Chrome";
-    std::optional<RectI> monitor = kMonitor;
-    std::vector<WindowInfo> windows;  // top first
-    std::map<uintptr_t, std::string> classes;
-    uint32_t fill = 0xFFFFFF;
-    bool content = false;  // captured strips hold text
-    int captures = 0, walks = 0, foreground_reads = 0;
-    bool hidden = false;
-    int shows = 0;
-
-    int info_reads = 0;
-    static fullscreen::WindowBrief brief(const WindowInfo& w) {
-        return fullscreen::WindowBrief{w.handle, w.is_notch, w.is_desktop, w.window_rect};
-    }
-    std::optional<fullscreen::WindowBrief> foreground() override {
-        ++foreground_reads;
-        if (!fg) return std::nullopt;
-        return brief(*fg);
-    }
-    WindowInfo window_info(uintptr_t h) override {
-        ++info_reads;
-        if (fg && fg->handle == h) return *fg;
-        for (const WindowInfo& w : windows) {
-            if (w.handle == h) return w;
-        }
-        return WindowInfo{};
-    }
-    std::string class_name(uintptr_t h, int) override {
-        if (fg && h == fg->handle) return fg_class;
-        return classes.count(h) ? classes[h] : "";
-    }
-    std::optional<RectI> notch_monitor() override { return monitor; }
-    void walk_windows(const std::function<bool(const fullscreen::WindowBrief&)>& visit) override {
-        ++walks;
-        for (const WindowInfo& w : windows) {
-            if (!visit(brief(w))) return;
-        }
-    }
-    std::optional<std::vector<uint32_t>> capture(const RectI& r) override {
-        ++captures;
-        std::vector<uint32_t> px(size_t(r.width()) * size_t(r.bottom - r.top), fill);
-        if (content) {
-            for (size_t i = 0; i < px.size(); i += 5) px[i] = 0x000000;
-        }
-        return px;
-    }
-    void hide_notch() override { hidden = true; }
-    void show_notch() override {
-        hidden = false;
-        ++shows;
-    }
-};
-
 struct Rig {
     testing::FakeHost host;
     ManualClock clock;
@@ -280,7 +219,7 @@ struct Rig {
 TEST(FullscreenCheck, HidesAndShowsWithThrottle) {
     Rig r;
     r.app->open_panel();
-    r.s().todo_input_focused = true;
+    r.s().planner.todo.focused = true;
     r.settle(0.5);
     r.screen.fg = window(kMonitor);
     const int reads = r.screen.foreground_reads;
@@ -293,7 +232,7 @@ TEST(FullscreenCheck, HidesAndShowsWithThrottle) {
     EXPECT_TRUE(r.screen.hidden);
     EXPECT_FALSE(r.s().panel_open);
     EXPECT_EQ(r.s().anim.open.value, 0);
-    EXPECT_FALSE(r.s().todo_input_focused);
+    EXPECT_FALSE(r.s().planner.todo.focused);
     EXPECT_GE(r.host.releases, 1);
 
     r.screen.fg_class = "Shell_TrayWnd";

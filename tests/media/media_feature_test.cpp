@@ -63,6 +63,20 @@ struct MediaRig {
     PointF px(float x, float y) const { return {x, y}; }
 };
 
+// The notch is hidden for a fullscreen window: a new track is taken in,
+// nothing is painted for it.
+TEST(MediaFeature, UpdatesDoNotRepaintWhileHiddenForAFullscreenWindow) {
+    MediaRig rig;
+    auto& s = rig.app->state();
+    ASSERT_TRUE(rig.tick_until([&] { return s.media.title == "First Song"; }));
+    rig.settle();
+    s.hidden_by_fullscreen = true;
+    const int before = rig.host.invalidations;
+    rig.broker->edit([](FakeBroker& b) { b.sessions[0].title = "Second Song"; });
+    ASSERT_TRUE(rig.tick_until([&] { return s.media.title == "Second Song"; }));
+    EXPECT_EQ(rig.host.invalidations, before);
+}
+
 TEST(MediaFeature, TrackArtWideningAndNextReachTheShownSession) {
     MediaRig rig;
     auto& s = rig.app->state();

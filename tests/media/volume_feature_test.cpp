@@ -125,7 +125,7 @@ TEST(VolumeFeature, BarDragWheelAndSpeakerOnTheNowPlayingPage) {
     rig.session->volume = 0.8f;  // changed elsewhere; not read while held
     rig.settle(0.5);
     EXPECT_FLOAT_EQ(s.media.volume_level, 1.0f);
-    EXPECT_TRUE(rig.app->tray().hooks.capture_blocked());
+    EXPECT_TRUE(rig.app->modes().suspends(Duty::ScreenshotShortcut));
     rig.app->on_mouse_leave();
     EXPECT_TRUE(s.panel_open);
     rig.app->on_mouse_move({426, 218});

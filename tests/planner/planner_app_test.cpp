@@ -101,7 +101,7 @@ TEST(PlannerApp, TypedEventIsAddedOnTheSelectedDayAndSaved) {
 
     rig.click(100, 80);  // "Add an event"
     EXPECT_EQ(rig.host.keyboard_focus_requests, 1);
-    EXPECT_TRUE(rig.s().event_input_focused);
+    EXPECT_TRUE(rig.s().planner.calendar.form.open);
     rig.type(u"ab");
     render::RecordingCanvas canvas;
     rig.app->paint(canvas);  // the painter finds the caret
@@ -125,7 +125,7 @@ TEST(PlannerApp, TypedEventIsAddedOnTheSelectedDayAndSaved) {
     EXPECT_EQ(events[0].start, "09:30");
     EXPECT_EQ(events[0].end, "10:00");
     EXPECT_EQ(events[0].title, "Review");
-    EXPECT_FALSE(rig.s().event_input_focused);
+    EXPECT_FALSE(rig.s().planner.calendar.form.open);
     EXPECT_EQ(folder.read("calendar.txt"), "1\t2026-03-05\t09:30\t10:00\tReview\t\n");
     // The day now has its dot under the number (the lookups follow the list).
     const auto dot_under_the_5th = [&] {
@@ -146,7 +146,7 @@ TEST(PlannerApp, TypedEventIsAddedOnTheSelectedDayAndSaved) {
     rig.type(u"Draft");
     rig.app->on_escape();
     EXPECT_TRUE(rig.s().panel_open);
-    EXPECT_FALSE(rig.s().event_input_focused);
+    EXPECT_FALSE(rig.s().planner.calendar.form.open);
     EXPECT_EQ(rig.s().planner.calendar.form.title.text(), "");
 
     // The remove badge of the first row deletes it.
@@ -164,7 +164,7 @@ TEST(PlannerApp, TodoIsAddedToggledAndClearedThroughTheWindow) {
     rig.open_on(Tab::Todo);
 
     rig.click(100, 60);  // the input
-    EXPECT_TRUE(rig.s().todo_input_focused);
+    EXPECT_TRUE(rig.s().planner.todo.focused);
     rig.type(u"Молоко");
     rig.app->on_char(13);
     rig.type(u"   ");
@@ -174,7 +174,7 @@ TEST(PlannerApp, TodoIsAddedToggledAndClearedThroughTheWindow) {
     EXPECT_FALSE(rig.app->tab_bar_state().todo_has_done);
 
     rig.click(100, 82 + 13);  // the row: toggles, and the input loses its focus
-    EXPECT_FALSE(rig.s().todo_input_focused);
+    EXPECT_FALSE(rig.s().planner.todo.focused);
     EXPECT_EQ(folder.read("todos.txt"), "1\tМолоко\n");
     const render::TabBarState tabs = rig.app->tab_bar_state();
     ASSERT_TRUE(tabs.todo_has_done);

@@ -81,7 +81,7 @@ TEST(PlannerWin, TypedUnitsReachTheTodoFile) {
     ASSERT_TRUE(w.window->app->input_gated());
 
     w.click(100, 60);  // the input: the notch takes the keyboard
-    EXPECT_TRUE(w.window->app->state().todo_input_focused);
+    EXPECT_TRUE(w.window->app->state().planner.todo.focused);
     EXPECT_EQ(GetFocus(), w.hwnd);
 
     w.chars(u"a");
@@ -98,7 +98,7 @@ TEST(PlannerWin, TypedUnitsReachTheTodoFile) {
 
     // Characters with no focused field are the window's default business.
     w.click(100, 200);
-    EXPECT_FALSE(w.window->app->state().todo_input_focused);
+    EXPECT_FALSE(w.window->app->state().planner.todo.focused);
     w.chars(u"z");
     EXPECT_EQ(w.window->app->state().planner.todo.input.text(), "");
 }

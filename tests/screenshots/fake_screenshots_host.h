@@ -3,15 +3,17 @@
 // folder; menus answer from a queue; everything asked is recorded.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "screenshots/screenshots_host.h"
+#include "screenshots/screenshots_system.h"
 #include "screenshots/fake_scan_fs.h"
 
 namespace halvane::screenshots::testing {
 
-class FakeScreenshotsHost : public ScreenshotsHost {
+class FakeScreenshotsHost : public ScreenshotsHost, public ScreenshotsSystem {
 public:
     FakeScanFs fs;
     bool scans_start = true;
@@ -66,8 +68,11 @@ public:
     void open_path(const std::string& p) override { opened.push_back(p); }
     void reveal_path(const std::string& p) override { revealed.push_back(p); }
     void warning_box(std::string_view t) override { warnings.emplace_back(t); }
+    // Runs while a question is up (a message box's own message loop).
+    std::function<void()> during_question;
     bool ask_yes_no(std::string_view t) override {
         questions.emplace_back(t);
+        if (during_question) during_question();
         return yes;
     }
     bool copy_files(const std::vector<ScreenshotItem>& items) override {
@@ -87,6 +92,9 @@ public:
         return out;
     }
     void save_settings(std::string_view json) override { saved.emplace_back(json); }
+    ScreenshotsSystem& system() override { return *this; }
+    void start_save(SaveJob) override {}
+    void wait_for_workers() override {}
 };
 
 }  // namespace halvane::screenshots::testing

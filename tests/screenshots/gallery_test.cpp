@@ -197,9 +197,10 @@ TEST(ScreenshotGallery, DraggingAPressedCardHandsOverEverySelectedPath) {
     rig.click(3, {true, false});
     rig.g.on_left_down(rig.card(3), {}, rig.host);
     const int releases = rig.host.releases;
-    rig.g.on_move({rig.card(3).x + 4, rig.card(3).y}, rig.host);  // within the rectangle
+    // The drag rectangle (4 x 4 here) is centred on the press point.
+    rig.g.on_move({rig.card(3).x + 2, rig.card(3).y - 2}, rig.host);  // within it
     EXPECT_TRUE(rig.host.drag_outs.empty());
-    rig.g.on_move({rig.card(3).x, rig.card(3).y - 5}, rig.host);
+    rig.g.on_move({rig.card(3).x, rig.card(3).y - 3}, rig.host);
     ASSERT_EQ(rig.host.drag_outs.size(), 1u);
     EXPECT_EQ(rig.host.drag_outs[0], (std::vector<std::string>{rig.path(1), rig.path(3)}));
     EXPECT_EQ(rig.host.releases, releases + 1);
@@ -318,6 +319,27 @@ TEST(ScreenshotGallery, LimitAndFolderChoicesSaveResetAndRescan) {
     rig.g.show_options_menu(rig.host);
     rig.g.show_options_menu(rig.host);  // already the system folder: nothing
     EXPECT_EQ(rig.host.saved.size(), 3u);
+}
+
+// A message box runs its own message loop: a scan that ends meanwhile waits
+// until the box is gone, so the command acts on the strip the user saw.
+TEST(ScreenshotGallery, ScanResultsWaitWhileAMessageBoxIsUp) {
+    EnglishUi english;
+    Rig rig(3);
+    rig.click(1);
+    rig.host.fs.add("C:/Shots", "new.png", 100);
+    size_t items_during_question = 0;
+    rig.host.during_question = [&rig, &items_during_question] {
+        rig.g.start_scan(rig.host);
+        rig.finish_scans();
+        items_during_question = rig.g.items.size();
+    };
+    rig.host.yes = false;
+    rig.host.menu_answers = {kCmdRecycle};
+    rig.g.on_right_up(rig.card(1), rig.host);
+    EXPECT_EQ(items_during_question, 3u);
+    EXPECT_FALSE(rig.g.result_pending);
+    EXPECT_EQ(rig.g.items.size(), 4u) << "applied once the box closed";
 }
 
 TEST(ScreenshotGallery, CardMenuCommands) {

@@ -120,13 +120,13 @@ TEST(ScreenshotsWin, ScansRealImagesAndNoticesAReplacedFile) {
 // and message boxes stay recorded.
 class RealSystemHost final : public testing::FakeScreenshotsHost {
 public:
-    std::shared_ptr<ScreenshotsSystem> system = make_screenshots_system(0, WM_APP, WM_APP + 1);
-    bool still_valid(const ScreenshotItem& item) override { return system->still_valid(item); }
+    std::shared_ptr<ScreenshotsSystem> real = make_screenshots_system(0, WM_APP, WM_APP + 1);
+    bool still_valid(const ScreenshotItem& item) override { return real->still_valid(item); }
     bool copy_files(const std::vector<ScreenshotItem>& items) override {
-        return system->copy_files(items);
+        return real->copy_files(items);
     }
     std::vector<std::string> recycle(const std::vector<ScreenshotItem>& items) override {
-        return system->recycle(items);
+        return real->recycle(items);
     }
 };
 

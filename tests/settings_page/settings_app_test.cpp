@@ -85,7 +85,7 @@ TEST(SettingsCapture, KeyTable) {
         ASSERT_EQ(rig.state().hotkey.id, 0x5140);
         rig.sys.calls.clear();
         if (c.registrar_refuses) rig.sys.taken.insert({c.key.modifiers, c.key.vk});
-        rig.open_settings_page();
+        rig.open_settings();
         click(rig, settings_page::kElemShortcut);
         ASSERT_TRUE(rig.state().shortcut_capturing);
         EXPECT_EQ(rig.sys.focus_calls, 1);
@@ -110,7 +110,7 @@ TEST(SettingsCapture, KeyTable) {
 
 TEST(SettingsCapture, EndsOnClickFocusLossPageChangeAndNotInSmokeMode) {
     TrayRig rig;
-    rig.open_settings_page();
+    rig.open_settings();
     click(rig, settings_page::kElemShortcut);
     rig.app->on_capture_key(CaptureKey{116, false, 4, false});
     EXPECT_FALSE(rig.state().shortcut_message.empty());
@@ -139,7 +139,7 @@ TEST(SettingsCapture, EndsOnClickFocusLossPageChangeAndNotInSmokeMode) {
     AppConfig smoke;
     smoke.smoke_mode = true;
     TrayRig s(smoke);
-    s.open_settings_page();
+    s.open_settings();
     click(s, settings_page::kElemShortcut);
     EXPECT_FALSE(s.state().shortcut_capturing);
 }
@@ -166,7 +166,7 @@ TEST(SettingsSwitches, EachClickInvertsSavesAndSurvivesARestart) {
         {
             TrayRig rig({}, &temp.data);
             rig.sys.run_value = registry.run_value;
-            rig.open_settings_page();
+            rig.open_settings();
             before = switch_value(rig.state(), element);
             const double knob_before = rig.state().anim.knobs[size_t(element - 5000)].value;
             click(rig, element);
@@ -208,12 +208,12 @@ TEST(SettingsSwitches, AfterStepsLanguageUpdatesAndExit) {
     TrayRig rig({}, &temp.data);
     int timer = 0, updates = 0;
     std::vector<bool> notifications;
-    rig.app->settings_page().hooks.timer_lengths_changed = [&] { ++timer; };
-    rig.app->settings_page().hooks.notifications_switched = [&](bool on) {
+    rig.app->settings().hooks.timer_lengths_changed = [&] { ++timer; };
+    rig.app->settings().hooks.notifications_switched = [&](bool on) {
         notifications.push_back(on);
     };
-    rig.app->settings_page().hooks.open_update_page = [&] { ++updates; };
-    rig.open_settings_page();
+    rig.app->settings().hooks.open_update_page = [&] { ++updates; };
+    rig.open_settings();
 
     // Matching Windows motion with animations off in the system: reduced motion.
     rig.sys.animations = false;
@@ -241,7 +241,7 @@ TEST(SettingsSwitches, AfterStepsLanguageUpdatesAndExit) {
 
 TEST(SettingsSwitches, HoverAndPressComeFromTheSameHitTest) {
     TrayRig rig;
-    rig.open_settings_page();
+    rig.open_settings();
     const PointF p = centre(settings_page::kElemClock24h);
     rig.app->on_mouse_move(rig.page_px(p.x, p.y));
     EXPECT_EQ(rig.state().hover_element, settings_page::kElemClock24h);

@@ -246,16 +246,12 @@ TEST(TemplateStore, ViewFiltersAndPutsFavouritesFirst) {
     }
 }
 
-TEST(TemplateStore, ScrollIsClampedAndHiddenLabelsDropped) {
+TEST(TemplateStore, ScrollIsClamped) {
     TemplateStore s;
     for (int i = 0; i < 10; ++i) s.templates.push_back(make("n" + std::to_string(i), "t"));
     s.refresh_view();
-    for (auto& t : s.templates) t.name_label.coverage = {1};
     s.set_scroll(20);
     EXPECT_EQ(s.scroll, 6u);
-    EXPECT_TRUE(s.templates[0].name_label.empty());
-    EXPECT_FALSE(s.templates[6].name_label.empty());
-    EXPECT_FALSE(s.templates[9].name_label.empty());
     s.query = "n1";
     s.refresh_view();
     EXPECT_EQ(s.scroll, 0u);

@@ -96,7 +96,7 @@ struct TemplatesAppRig {
     void type(std::u16string_view s) {
         for (char16_t u : s) app->on_page_char(u);
     }
-    bool ctrl(uint32_t key) { return app->on_key_down(key, true, false, false); }
+    bool ctrl(uint32_t key) { return app->on_key_down(key, KeyMods{true, false, false}); }
     std::filesystem::path file() const { return appdata / "Halvane-Tirrel" / "templates.json"; }
     TemplatesPage& page() { return app->state().templates; }
 };

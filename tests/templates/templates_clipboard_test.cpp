@@ -59,7 +59,7 @@ TEST(TemplatesClipboard, EditorCopyCutAndPasteGoThroughTheClipboard) {
     rig.click(400, 60);  // Add template
     ASSERT_TRUE(rig.page().editor);
     rig.type(u"Name");
-    EXPECT_TRUE(rig.app->on_key_down(kTab, false, false, false));
+    EXPECT_TRUE(rig.app->on_key_down(kTab, KeyMods{false, false, false}));
     rig.type(u"alpha beta");
     auto& field = rig.page().editor->text_field;
 
@@ -87,7 +87,7 @@ TEST(TemplatesClipboard, EditorCopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_TRUE(field.text.empty());
 
     // The name field joins pasted lines.
-    rig.app->on_key_down(kTab, false, false, false);
+    rig.app->on_key_down(kTab, KeyMods{false, false, false});
     ASSERT_EQ(rig.page().editor->active, templates::TemplateEditor::Field::Name);
     EXPECT_TRUE(rig.ctrl('A'));
     EXPECT_TRUE(rig.ctrl('V'));
@@ -112,7 +112,7 @@ TEST(TemplatesClipboard, SearchPasteAndStaleResults) {
     // A paste whose search box lost the focus before it ended is dropped.
     rig.clip.copy_text(u"late");
     EXPECT_TRUE(rig.ctrl('V'));
-    EXPECT_TRUE(rig.app->on_key_down(kEscape, false, false, false));
+    EXPECT_TRUE(rig.app->on_key_down(kEscape, KeyMods{false, false, false}));
     rig.deliver_search();
     EXPECT_EQ(rig.page().store.query, "greet");
     // A repeated or unexpected done message applies nothing.

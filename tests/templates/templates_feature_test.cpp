@@ -31,16 +31,16 @@ TEST(TemplatesFeature, AddTypeAndSaveThroughTheWindowMessages) {
     ASSERT_TRUE(rig.page().editor);
     EXPECT_GE(rig.host.invalidations, 1);
     rig.type(u"Greeting");
-    EXPECT_TRUE(rig.app->on_key_down(kTab, false, false, false));
+    EXPECT_TRUE(rig.app->on_key_down(kTab, KeyMods{false, false, false}));
     rig.app->on_page_char(u'\t');
     rig.type(u"Hello,\rworld");
     // AltGr+A types its letter and selects nothing.
-    EXPECT_FALSE(rig.app->on_key_down('A', true, false, true));
+    EXPECT_FALSE(rig.app->on_key_down('A', KeyMods{true, false, true}));
     rig.app->on_page_char(u'\x0105');
     EXPECT_EQ(rig.page().editor->text_field.text, "Hello,\nworld\xC4\x85");
     EXPECT_EQ(rig.page().editor->text_field.caret, rig.page().editor->text_field.anchor);
     // Ctrl+Enter saves; its line feed types nothing anywhere.
-    EXPECT_TRUE(rig.app->on_key_down(kReturn, true, false, false));
+    EXPECT_TRUE(rig.app->on_key_down(kReturn, KeyMods{true, false, false}));
     rig.app->on_page_char(u'\n');
     EXPECT_FALSE(rig.page().editor);
     EXPECT_EQ(read_all(rig.file()),
@@ -55,13 +55,13 @@ TEST(TemplatesFeature, AddTypeAndSaveThroughTheWindowMessages) {
     // After a restart the row reads back and a click asks for its copy.
     std::shared_ptr<const std::string> copied;
     rig.start();
-    rig.app->templates_feature().connect(
+    rig.app->templates().connect(
         {[&](std::shared_ptr<const std::string> t) { copied = std::move(t); }, {}, {}});
     rig.open();
     rig.click(100, 95);
     ASSERT_TRUE(copied);
     EXPECT_EQ(*copied, "Hello,\r\nworld\xC4\x85");
-    rig.app->templates_feature().on_template_copy_state(templates::CopyState::Succeeded);
+    rig.app->templates().on_template_copy_state(templates::CopyState::Succeeded);
     EXPECT_EQ(rig.page().status_line(), "Copied");
 }
 
@@ -69,7 +69,7 @@ TEST(TemplatesFeature, FocusKeepsThePanelOpenUntilItIsLost) {
     Rig rig;
     rig.open();
     // Ctrl+F focuses the search box; the pointer may leave.
-    EXPECT_TRUE(rig.app->on_key_down('F', true, false, false));
+    EXPECT_TRUE(rig.app->on_key_down('F', KeyMods{true, false, false}));
     EXPECT_TRUE(rig.page().search_focused);
     rig.host.cursor = {-50, -50};
     rig.app->on_mouse_leave();
@@ -88,17 +88,17 @@ TEST(TemplatesFeature, FocusKeepsThePanelOpenUntilItIsLost) {
     rig.host.cursor = {-50, -50};
     rig.app->on_mouse_leave();
     EXPECT_TRUE(rig.app->state().panel_open);
-    EXPECT_TRUE(rig.app->on_key_down(kEscape, false, false, false));
+    EXPECT_TRUE(rig.app->on_key_down(kEscape, KeyMods{false, false, false}));
     EXPECT_FALSE(rig.page().editor);
 
     // Another tab: the search box gives up the focus at once.
     rig.host.cursor = {270, 150};
-    rig.app->on_key_down('F', true, false, false);
+    rig.app->on_key_down('F', KeyMods{true, false, false});
     rig.app->select_tab(Tab::NowPlaying);
     EXPECT_FALSE(rig.page().search_focused);
     rig.settle();
     // Keys no longer go to the page.
-    EXPECT_FALSE(rig.app->on_key_down('F', true, false, false));
+    EXPECT_FALSE(rig.app->on_key_down('F', KeyMods{true, false, false}));
     EXPECT_FALSE(rig.app->on_page_char(u'x'));
 }
 

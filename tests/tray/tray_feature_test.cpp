@@ -242,8 +242,9 @@ TEST(TrayMenu, ShortcutPressStartsTheCaptureUnlessBlocked) {
     rig.state().drag_out_in_progress = true;
     rig.app->on_hotkey(id);
     rig.state().drag_out_in_progress = false;
-    rig.app->tray().hooks.capture_blocked = [] { return true; };
+    rig.state().media.volume_dragging = true;  // a page holds the pointer
     rig.app->on_hotkey(id);
+    rig.state().media.volume_dragging = false;
     EXPECT_EQ(captures, 1);
 }
 

@@ -51,7 +51,7 @@ struct TrayRig {
         return {x * s, y * s};
     }
     // Opens the panel on the Settings page and lets it settle, pointer inside.
-    void open_settings_page() {
+    void open_settings() {
         host.cursor = px(100, 100);
         app->open_panel();
         app->select_tab(Tab::Settings);
