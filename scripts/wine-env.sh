@@ -26,7 +26,9 @@ halvane_display_start() {
     # HALVANE_DISPLAY_FIRST lets parallel runs keep to separate numbers.
     local n=${HALVANE_DISPLAY_FIRST:-99}
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: otherwise the server resets whenever its last client leaves
+    # (between two tests, say) and turns away whoever connects meanwhile.
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     HALVANE_XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
