@@ -57,6 +57,7 @@ halvane_display_stop() {
 # each X window in its _NET_WM_PID property.
 _halvane_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 halvane_notch_name="Halvane Tirrel Edition"
+unset HALVANE_E2E_LAUNCH  # a caller's mark is not this script's
 
 # Waits until eval "$1" succeeds, for up to $2 seconds (whole seconds).
 halvane_wait_for() {
@@ -98,14 +99,20 @@ halvane_launch() {
   halvane_pid=$!
 }
 
+# Whether the X window $1 belongs to a process of the latest launch.
+halvane_own_window() {
+  local pid
+  [ -n "${HALVANE_E2E_LAUNCH:-}" ] || return 1
+  pid=$(xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '/= / {print $NF}')
+  [ -n "$pid" ] && grep -qsxzF "HALVANE_E2E_LAUNCH=$HALVANE_E2E_LAUNCH" "/proc/$pid/environ"
+}
+
 # The X windows that xdotool search finds with the given options and that
 # belong to a process of the latest launch.
 halvane_windows() {
-  local id pid
-  [ -n "${HALVANE_E2E_LAUNCH:-}" ] || return 0
+  local id
   for id in $(xdotool search "$@" 2>/dev/null); do
-    pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '/= / {print $NF}')
-    [ -n "$pid" ] && grep -qsxzF "HALVANE_E2E_LAUNCH=$HALVANE_E2E_LAUNCH" "/proc/$pid/environ" && echo "$id"
+    halvane_own_window "$id" && echo "$id"
   done
   return 0
 }
