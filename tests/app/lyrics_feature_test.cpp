@@ -9,6 +9,7 @@
 #include "app/notch_app.h"
 #include "media/fake_broker.h"
 #include "render/recording_canvas.h"
+#include "support/app_rig.h"
 #include "support/fake_host.h"
 
 namespace halvane {
@@ -189,8 +190,6 @@ TEST_F(LyricsFeatureTest, LyricsButtonWidensTheClosedNotchToTheCurrentLine) {
 // Now Playing page, and the closed notch widens to the current line.
 TEST(LyricsThroughNotchApp, TrackRequestResultButtonSeekAndCollapsedWidth) {
     FakeWorker worker;
-    testing::FakeHost host;
-    ManualClock clock;
     auto broker = std::make_shared<media::testing::FakeBroker>();
     media::testing::FakeSession session;
     session.aumid = "Spotify.exe";
@@ -203,16 +202,13 @@ TEST(LyricsThroughNotchApp, TrackRequestResultButtonSeekAndCollapsedWidth) {
     c.media_broker = broker;
     c.tabs.online_lyrics = true;
     c.start_lyrics_worker = worker.starter();
-    clock.set(1000);
-    NotchApp app(host, clock, c);
-    host.app = &app;
-    app.request_placement();
+    testing::AppRig rig(c);
+    NotchApp& app = *rig.app;
     auto& s = app.state();
     ASSERT_TRUE(s.lyrics.worker) << "online lyrics on: the worker starts with the notch";
 
     const auto tick = [&] {
-        clock.advance(1.0 / 60);
-        app.on_tick();
+        rig.tick();
         render::RecordingCanvas canvas;
         app.paint(canvas);
     };

@@ -14,6 +14,7 @@
 #include "render/silhouette.h"
 #include "render/tab_bar.h"
 #include "shelf/shelf_page.h"
+#include "support/app_rig.h"
 #include "support/fake_host.h"
 
 // Counts heap allocations while armed, to show that idle ticks allocate nothing.
@@ -51,33 +52,7 @@ namespace halvane {
 namespace {
 
 using testing::FakeHost;
-
-constexpr double kFrame = 1.0 / 60;
-
-struct Rig {
-    FakeHost host;
-    ManualClock clock;
-    std::unique_ptr<NotchApp> app;
-
-    explicit Rig(AppConfig config = {}) {
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
-    }
-    void tick(double dt = kFrame) {
-        clock.advance(dt);
-        app->on_tick();
-    }
-    void settle(double seconds = 2) {
-        for (double t = 0; t < seconds; t += kFrame) tick();
-    }
-    // Window layout units to window device pixels.
-    PointF px(float x, float y) const {
-        const float s = float(app->state().dpi_scale);
-        return {x * s, y * s};
-    }
-};
+using Rig = testing::AppRig;
 
 // Reads of the local time, counted, over a clock the test moves.
 class CountingClock final : public Clock {

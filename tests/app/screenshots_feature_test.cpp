@@ -8,10 +8,9 @@
 #include <string>
 
 #include "app/notch_app.h"
-#include "base/clock.h"
 #include "render/recording_canvas.h"
 #include "screenshots/fake_scan_fs.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 #include "text/translate.h"
 
 namespace halvane {
@@ -62,27 +61,18 @@ public:
     }
 };
 
-struct Rig {
-    testing::FakeHost host;
-    ManualClock clock;
+struct Rig : testing::AppRig {
     std::shared_ptr<FakeSystem> system = std::make_shared<FakeSystem>();
-    std::unique_ptr<NotchApp> app;
     render::RecordingCanvas canvas;
 
-    Rig() {
+    Rig() : AppRig(kDeferred) {
         for (int i = 0; i < 4; ++i) system->fs.add("C:/Shots", "shot" + std::to_string(i) + ".png", i);
-        clock.set(1000);
         AppConfig config;
         config.screenshots_system = system;
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        start(config);
         app->open_panel();
         app->select_tab(Tab::Screenshots);
-        for (int i = 0; i < 150; ++i) {
-            clock.advance(1.0 / 60);
-            app->on_tick();
-        }
+        for (int i = 0; i < 150; ++i) tick();
     }
     void paint() {
         canvas.clear();

@@ -8,15 +8,13 @@
 #include "app/notch_app.h"
 #include "render/recording_canvas.h"
 #include "settings_page/settings_layout.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 #include "text/translate.h"
 
 namespace halvane {
 namespace {
 
 using testing::FakeHost;
-
-constexpr double kFrame = 1.0 / 60;
 
 struct FakeUpdateSystem final : update::UpdateSystem {
     std::vector<std::string> started;
@@ -49,23 +47,18 @@ struct FakeUpdateSystem final : update::UpdateSystem {
 
 std::vector<std::string> g_removed;
 
-struct UpdateThroughNotch : ::testing::Test {
-    FakeHost host;
-    ManualClock clock;
+struct UpdateThroughNotch : ::testing::Test, testing::AppRig {
     std::shared_ptr<FakeUpdateSystem> system = std::make_shared<FakeUpdateSystem>();
-    std::unique_ptr<NotchApp> app;
     bool was_english = ui_is_english();
 
+    UpdateThroughNotch() : AppRig(kDeferred) {}
     void SetUp() override {
         g_removed.clear();
         set_ui_english(true);
         AppConfig c;
         c.tabs.visible |= tab_bit(Tab::Settings);
         c.update_system = system;
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, c);
-        host.app = app.get();
-        app->request_placement();
+        start(c);
         app->select_tab(Tab::Settings);
         host.cursor = {100, 100};
         app->open_panel();
@@ -73,12 +66,6 @@ struct UpdateThroughNotch : ::testing::Test {
         ASSERT_EQ(app->state().current_tab, Tab::Settings);
     }
     void TearDown() override { set_ui_english(was_english); }
-    void settle() {
-        for (double t = 0; t < 2; t += kFrame) {
-            clock.advance(kFrame);
-            app->on_tick();
-        }
-    }
     // A page point to window device pixels (the page's offset in the panel).
     PointF window_point(PointF page) const {
         const PointF origin = app->to_page({0, 0});

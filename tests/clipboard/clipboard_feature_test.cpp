@@ -12,7 +12,7 @@
 #include "clipboard/clipboard_fakes.h"
 #include "clipboard/clipboard_payload.h"
 #include "render/recording_canvas.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 #include "text/translate.h"
 
 namespace halvane {
@@ -21,10 +21,9 @@ namespace {
 using clipboard::ClipboardStatus;
 using clipboard::testing::ScriptedClipboard;
 
-constexpr double kFrame = 1.0 / 60;
-
-class ClipboardFeatureTest : public ::testing::Test {
+class ClipboardFeatureTest : public ::testing::Test, public testing::AppRig {
 protected:
+    ClipboardFeatureTest() : AppRig(kDeferred) {}
     void SetUp() override {
         set_ui_english(true);
         root = std::filesystem::temp_directory_path() /
@@ -45,16 +44,10 @@ protected:
         config.settings.clipboard_images = images_on;
         config.clipboard = &clip;
         config.data = data.get();
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        AppRig::start(config);
         app->open_panel();
         app->select_tab(Tab::Clipboard);
-        for (double t = 0; t < 2; t += kFrame) {
-            clock.advance(kFrame);
-            app->on_tick();
-        }
+        settle();
         ASSERT_TRUE(app->input_gated());
     }
 
@@ -92,9 +85,6 @@ protected:
     std::filesystem::path root;
     std::unique_ptr<DataFolder> data;
     ScriptedClipboard clip;
-    testing::FakeHost host;
-    ManualClock clock;
-    std::unique_ptr<NotchApp> app;
     render::RecordingCanvas canvas;
 };
 
@@ -235,8 +225,7 @@ TEST_F(ClipboardFeatureTest, TemplatesWritesAndRepaintOnlyOnTheirPages) {
 TEST_F(ClipboardFeatureTest, WithoutAClipboardTheHistoryIsUnavailable) {
     AppConfig config;
     config.settings.clipboard_history = true;
-    clock.set(1000);
-    app = std::make_unique<NotchApp>(host, clock, config);
+    AppRig::start(config);
     EXPECT_FALSE(history().listening());
     EXPECT_EQ(history().status(), ClipboardStatus::Unavailable);
     app->on_clipboard_message(false);

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "app/notch_app.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 #include "support/fake_screen.h"
 
 namespace halvane {
@@ -186,15 +186,11 @@ TEST(Covering, Hysteresis) {
     EXPECT_TRUE(fullscreen::covering_step(t, false, 1000, 200));
 }
 
-struct Rig {
-    testing::FakeHost host;
-    ManualClock clock;
+struct Rig : testing::AppRig {
     FakeScreen screen;
-    std::unique_ptr<NotchApp> app;
     Sender<notify::Banner> reader;
 
-    Rig() {
-        clock.set(1000);
+    Rig() : AppRig(kDeferred) {
         host.screen_host = &screen;
         AppConfig config;
         config.start_notification_reader = [this]() -> std::optional<notify::ReaderHandle> {
@@ -202,18 +198,9 @@ struct Rig {
             reader = std::move(tx);
             return notify::ReaderHandle{std::move(rx), std::make_shared<std::atomic<bool>>(false)};
         };
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        start(config);
     }
-    void tick(double dt = 1.0 / 60) {
-        clock.advance(dt);
-        app->on_tick();
-    }
-    void settle(double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) tick();
-    }
-    AppState& s() { return app->state(); }
+    ~Rig() { app.reset(); }
 };
 
 TEST(FullscreenCheck, HidesAndShowsWithThrottle) {

@@ -10,7 +10,7 @@
 #include "media/art_images.h"
 #include "media/fake_broker.h"
 #include "render/recording_canvas.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 
 namespace halvane {
 namespace {
@@ -18,15 +18,10 @@ namespace {
 using media::testing::FakeBroker;
 using media::testing::FakeSession;
 
-constexpr double kFrame = 1.0 / 60;
-
-struct MediaRig {
-    halvane::testing::FakeHost host;
-    ManualClock clock;
+struct MediaRig : halvane::testing::AppRig {
     std::shared_ptr<FakeBroker> broker = std::make_shared<FakeBroker>();
-    std::unique_ptr<NotchApp> app;
 
-    explicit MediaRig(bool smoke = false) {
+    explicit MediaRig(bool smoke = false) : AppRig(kDeferred) {
         FakeSession s;
         s.aumid = "Spotify.exe";
         s.title = "First Song";
@@ -38,29 +33,8 @@ struct MediaRig {
         AppConfig c;
         c.smoke_mode = smoke;
         c.media_broker = broker;
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, c);
-        host.app = app.get();
-        app->request_placement();
+        start(c);
     }
-    void tick(double dt = kFrame) {
-        clock.advance(dt);
-        app->on_tick();
-    }
-    void settle(double seconds = 2) {
-        for (double t = 0; t < seconds; t += kFrame) tick();
-    }
-    // Ticks (with real time passing for the worker) until the condition holds.
-    bool tick_until(const std::function<bool()>& done, double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    PointF px(float x, float y) const { return {x, y}; }
 };
 
 // The notch is hidden for a fullscreen window: a new track is taken in,

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "media/fake_audio.h"
 #include "media/fake_broker.h"
 #include "media/now_playing.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 
 namespace halvane {
 namespace {
@@ -23,8 +22,6 @@ namespace {
 using media::testing::FakeAudio;
 using media::testing::FakeBroker;
 using media::testing::FakeSession;
-
-constexpr double kFrame = 1.0 / 60;
 
 // The companion program's stand-in: answers the state query with `percent`
 // and records the other runs.
@@ -46,17 +43,14 @@ struct CompanionScript : media::CompanionRunner {
     }
 };
 
-struct VolumeRig {
-    halvane::testing::FakeHost host;
-    ManualClock clock;
+struct VolumeRig : halvane::testing::AppRig {
     std::shared_ptr<FakeBroker> broker = std::make_shared<FakeBroker>();
     std::shared_ptr<FakeAudio> audio = std::make_shared<FakeAudio>();
     std::shared_ptr<media::testing::FakeSessionVolume> session;
-    std::unique_ptr<NotchApp> app;
 
     std::shared_ptr<CompanionScript> companion = std::make_shared<CompanionScript>();
 
-    explicit VolumeRig(const char* aumid = "Spotify.exe") {
+    explicit VolumeRig(const char* aumid = "Spotify.exe") : AppRig(kDeferred) {
         FakeSession s;
         s.aumid = aumid;
         s.title = "Song";
@@ -67,27 +61,7 @@ struct VolumeRig {
         c.media_broker = broker;
         c.volume.audio = audio;
         c.volume.companion = companion;
-        clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, c);
-        host.app = app.get();
-        app->request_placement();
-    }
-    AppState& s() { return app->state(); }
-    void tick() {
-        clock.advance(kFrame);
-        app->on_tick();
-    }
-    void settle(double seconds = 2) {
-        for (double t = 0; t < seconds; t += kFrame) tick();
-    }
-    bool tick_until(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        start(c);
     }
     void wheel(float x, float y, int delta) {
         app->on_wheel({x + float(host.rect.left), y + float(host.rect.top)}, delta, false);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/app_rig.h"
+
 namespace halvane::notch {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using halvane::testing::kFrame;
 
 // Runs ticks of one frame until nothing moves (at most ten seconds).
 int settle(NotchAnimation& a, const AnimationInputs& in) {

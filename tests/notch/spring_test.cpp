@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/app_rig.h"
+
 namespace halvane::notch {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using halvane::testing::kFrame;
 
 TEST(CriticalSpring, GrowsWithoutOvershootAndSettlesExactly) {
     Spring s;

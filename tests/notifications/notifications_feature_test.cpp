@@ -5,28 +5,21 @@
 #include "app/notch_app.h"
 #include "notifications/banner_paint.h"
 #include "render/recording_canvas.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 
 namespace halvane {
 namespace {
 
 using notify::Banner;
 using render::OpKind;
-using testing::FakeHost;
 
-constexpr double kFrame = 1.0 / 60;
-
-struct Rig {
-    FakeHost host;
-    ManualClock clock;
+struct Rig : testing::AppRig {
     Sender<Banner> reader;
     int starts = 0;
     bool reader_available = true;
     std::shared_ptr<std::atomic<bool>> stop;
-    std::unique_ptr<NotchApp> app;
 
-    explicit Rig(bool notifications_on = true) {
-        clock.set(1000);
+    explicit Rig(bool notifications_on = true) : AppRig(kDeferred) {
         AppConfig config;
         config.settings.notifications = notifications_on;
         config.settings.open_on_hover = true;
@@ -38,9 +31,7 @@ struct Rig {
             stop = std::make_shared<std::atomic<bool>>(false);
             return notify::ReaderHandle{std::move(rx), stop};
         };
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        start(config);
     }
     void send(std::string title, std::string body = "", std::string app_name = "Mail",
               bool icon = false) {
@@ -53,15 +44,6 @@ struct Rig {
         if (icon) b.icon.assign(notify::kIconPixels, 0xFF204060u);
         reader.send(std::move(b));
     }
-    void tick(double dt = kFrame) {
-        clock.advance(dt);
-        app->on_tick();
-    }
-    void settle(double seconds = 1) {
-        for (double t = 0; t < seconds; t += kFrame) tick();
-    }
-    const AppState& s() const { return app->state(); }
-    PointF px(float x, float y) const { return {x, y}; }
 };
 
 TEST(NotificationsFeature, ABannerGrowsTheNotchAndEndsAfterFiveSeconds) {

@@ -10,14 +10,11 @@
 #include "app/notch_app.h"
 #include "render/recording_canvas.h"
 #include "render/tab_bar.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 
 namespace halvane {
 namespace {
 
-using testing::FakeHost;
-
-constexpr double kFrame = 1.0 / 60;
 constexpr float kPageLeft = 50;  // (540 - 440) / 2 in the open panel
 
 struct TempFolder {
@@ -53,27 +50,12 @@ LocalTime day(int year, int month, int d, int hour = 10) {
     return t;
 }
 
-struct Rig {
-    FakeHost host;
-    ManualClock clock;
-    std::unique_ptr<NotchApp> app;
-
-    explicit Rig(AppConfig config = {}, Tab tab = Tab::NowPlaying) {
-        clock.set(1000);
+struct Rig : testing::AppRig {
+    explicit Rig(const AppConfig& config = {}) : AppRig(kDeferred) {
         clock.set_local(day(2026, 3, 5));
-        config.tabs.selected = tab;
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        start(config);
     }
-    AppState& s() { return app->state(); }
-    void tick(double dt = kFrame) {
-        clock.advance(dt);
-        app->on_tick();
-    }
-    void settle(double seconds = 2) {
-        for (double t = 0; t < seconds; t += kFrame) tick();
-    }
+    // Opens the panel on a tab as the tabs stand: a hidden tab stays hidden.
     void open_on(Tab tab) {
         app->open_panel();
         app->select_tab(tab);

@@ -184,14 +184,9 @@ TEST(SettingsSwitches, EachClickInvertsSavesAndSurvivesARestart) {
         ASSERT_TRUE(file.has_value());
         AppConfig again;
         again.settings = parse_settings(*file);
-        TrayRig rebuilt(again, &temp.data);
+        TrayRig rebuilt(TrayRig::kDeferred);
         rebuilt.sys.run_value = registry.run_value;
-        rebuilt.app = std::make_unique<NotchApp>(rebuilt.host, rebuilt.clock, [&] {
-            AppConfig c = again;
-            c.tray_system = &rebuilt.sys;
-            c.data = &temp.data;
-            return c;
-        }());
+        rebuilt.start(again, &temp.data);
         EXPECT_EQ(switch_value(rebuilt.state(), element), !before);
         for (size_t k = 0; k < 7; ++k) {
             const double v = rebuilt.state().anim.knobs[k].value;

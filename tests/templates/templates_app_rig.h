@@ -16,7 +16,7 @@
 #include "app/data_folder.h"
 #include "app/notch_app.h"
 #include "clipboard/clipboard_fakes.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 #include "text/translate.h"
 
 namespace halvane::templates::testing {
@@ -30,7 +30,7 @@ inline std::string read_all(const std::filesystem::path& p) {
     return s.str();
 }
 
-struct TemplatesAppRig {
+struct TemplatesAppRig : halvane::testing::AppRig {
     struct Options {
         std::string templates_json;     // written as templates.json first when not empty
         bool scripted_clipboard = false;  // the program's clipboard is `clip`
@@ -38,15 +38,13 @@ struct TemplatesAppRig {
 
     std::filesystem::path appdata;
     DataFolder data;
-    halvane::testing::FakeHost host;
-    ManualClock clock;
     clipboard::testing::ScriptedClipboard clip;
-    std::unique_ptr<NotchApp> app;
     bool scripted_clipboard = false;
 
     // `name` keeps the temporary folders of test files apart.
     TemplatesAppRig(std::string_view name, const Options& options)
-        : appdata(std::filesystem::temp_directory_path() /
+        : AppRig(kDeferred),
+          appdata(std::filesystem::temp_directory_path() /
                   ("halvane-" + std::string(name) + "-" +
                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()))),
           data(appdata),
@@ -59,27 +57,20 @@ struct TemplatesAppRig {
         }
         start();
     }
-    ~TemplatesAppRig() { std::filesystem::remove_all(appdata); }
-    TemplatesAppRig(const TemplatesAppRig&) = delete;
-    TemplatesAppRig& operator=(const TemplatesAppRig&) = delete;
+    ~TemplatesAppRig() {
+        app.reset();
+        std::filesystem::remove_all(appdata);
+    }
 
-    // A program start (again: a restart over the same data folder).
+    // A program start (again: a restart over the same data folder, the
+    // clock back at its start).
     void start() {
         AppConfig config;
         config.data = &data;
         if (scripted_clipboard) config.clipboard = &clip;
         config.tabs.selected = Tab::Templates;
         clock.set(1000);
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
-    }
-    void settle() {
-        constexpr double kFrame = 1.0 / 60;
-        for (double t = 0; t < 2; t += kFrame) {
-            clock.advance(kFrame);
-            app->on_tick();
-        }
+        AppRig::start(config);
     }
     // A click on the closed notch opens the panel on the Templates page.
     void open() {

@@ -88,14 +88,9 @@ TEST(TrayMenu, OpensOnlyForTheThreeMouseMessagesWhileTheIconIsPresent) {
     EXPECT_FALSE(rig.state().tray_menu_open);
 
     // An icon that could not be drawn is not present: no menu, no re-add.
-    TrayRig none;
+    TrayRig none(TrayRig::kDeferred);
     none.sys.icon_drawable = false;
-    none.app = nullptr;
-    none.app = std::make_unique<NotchApp>(none.host, none.clock, [&] {
-        AppConfig c;
-        c.tray_system = &none.sys;
-        return c;
-    }());
+    none.start();
     EXPECT_FALSE(none.state().tray_icon_present);
     none.app->on_tray(kWmRButtonUp);
     none.app->on_taskbar_created();

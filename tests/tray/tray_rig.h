@@ -8,7 +8,7 @@
 
 #include "app/data_folder.h"
 #include "app/notch_app.h"
-#include "support/fake_host.h"
+#include "support/app_rig.h"
 #include "tray/tray_fakes.h"
 
 namespace halvane::testing {
@@ -23,33 +23,23 @@ struct TempData {
     ~TempData() { std::filesystem::remove_all(root); }
 };
 
-struct TrayRig {
-    FakeHost host;
-    ManualClock clock;
+struct TrayRig : AppRig {
     FakeTraySystem sys;
-    std::unique_ptr<NotchApp> app;
 
-    explicit TrayRig(AppConfig config = {}, const DataFolder* data = nullptr) {
-        clock.set(1000);
+    explicit TrayRig(const AppConfig& config = {}, const DataFolder* data = nullptr)
+        : AppRig(kDeferred) {
+        start(config, data);
+    }
+    explicit TrayRig(Deferred) : AppRig(kDeferred) {}
+    ~TrayRig() { app.reset(); }
+
+    // A program start over the rig's tray system (and `data` when given).
+    void start(AppConfig config = {}, const DataFolder* data = nullptr) {
         config.tray_system = &sys;
         if (data != nullptr) config.data = data;
-        app = std::make_unique<NotchApp>(host, clock, config);
-        host.app = app.get();
-        app->request_placement();
+        AppRig::start(config);
     }
-    AppState& state() { return app->state(); }
-    void tick(double dt = 1.0 / 60) {
-        clock.advance(dt);
-        app->on_tick();
-    }
-    void settle(double seconds = 2) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) tick();
-    }
-    // Window layout units to window device pixels.
-    PointF px(float x, float y) const {
-        const float s = float(app->state().dpi_scale);
-        return {x * s, y * s};
-    }
+    AppState& state() { return s(); }
     // Opens the panel on the Settings page and lets it settle, pointer inside.
     void open_settings() {
         host.cursor = px(100, 100);
