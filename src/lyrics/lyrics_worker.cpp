@@ -93,13 +93,12 @@ std::optional<LyricsWorkerHandle> start_lyrics_worker(LyricsWorkerConfig config)
     auto [request_tx, request_rx] = make_channel<LyricsRequest>();
     auto [result_tx, result_rx] = make_channel<LyricsResult>();
     auto online = std::make_shared<std::atomic<bool>>(true);
-    const bool started = start_detached_thread(
-        "lyrics-worker", [rx = std::move(request_rx), tx = std::move(result_tx),
-                          flag = std::shared_ptr<const std::atomic<bool>>(online), config = std::move(config)]() mutable {
-            SystemLyricsWorld world(flag);
-            run_lyrics_worker(std::move(rx), std::move(tx), flag, config, world);
-        });
-    if (!started) return std::nullopt;
+    auto body = [rx = std::move(request_rx), tx = std::move(result_tx),
+                 flag = std::shared_ptr<const std::atomic<bool>>(online), config = std::move(config)]() mutable {
+        SystemLyricsWorld world(flag);
+        run_lyrics_worker(std::move(rx), std::move(tx), flag, config, world);
+    };
+    if (!start_detached_thread("lyrics-worker", std::move(body))) return std::nullopt;
     return LyricsWorkerHandle{std::move(request_tx), std::move(result_rx), std::move(online)};
 }
 
