@@ -161,14 +161,12 @@ void PacerWait::set_precise(bool on) {
     }
 }
 
-DWORD WINAPI pacer_main(void* param) {
-    std::unique_ptr<PacerStart> start(static_cast<PacerStart*>(param));
+void pacer_main(const PacerStart& start) {
     const win::UniqueModule dwm(win::load_system_library(L"dwmapi.dll"));
     DwmFlushFn* flush = win::system_export<DwmFlushFn>(dwm.get(), "DwmFlush");
-    if (flush == nullptr) return 0;  // no compositor pacing: no ticks
-    Win32PacerPlatform platform(start->hwnd, start->shared->parker, flush);
-    run_frame_pacer(platform, *start->shared);
-    return 0;
+    if (flush == nullptr) return;  // no compositor pacing: no ticks
+    Win32PacerPlatform platform(start.hwnd, start.shared->parker, flush);
+    run_frame_pacer(platform, *start.shared);
 }
 
 }  // namespace halvane

@@ -14,15 +14,15 @@
 
 namespace halvane {
 
-// Handed to the pacer thread, which takes ownership.
+// Handed to the pacer thread, which keeps it for its life.
 struct PacerStart {
     HWND hwnd = nullptr;
     std::shared_ptr<PacerShared> shared;
 };
 
-// Thread entry: `param` is a PacerStart allocated with new. Returns when the
-// shared running flag is cleared, or at once when dwmapi.dll has no DwmFlush.
-DWORD WINAPI pacer_main(void* param);
+// The pacer thread's body. Returns when the shared running flag is cleared,
+// or at once when dwmapi.dll has no DwmFlush.
+void pacer_main(const PacerStart& start);
 
 // The pacer's sleep. A condition variable's timed wait becomes a millisecond
 // wait on the system timer, which ticks every 15.6 ms by default: a 16.7 ms

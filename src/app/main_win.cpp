@@ -137,7 +137,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // Shutdown: stop the pacer (not joined), release the renderer and the
     // state; OLE and the mutex end with their holders.
-    window->pacer_thread.reset();
     if (window->app) {
         PacerShared& pacer = *window->app->state().pacer;
         pacer.running.store(false);

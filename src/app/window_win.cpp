@@ -14,6 +14,7 @@
 #include "app/process_win.h"
 #include "base/fatal.h"
 #include "base/text.h"
+#include "base/thread.h"
 #include "fullscreen/desktop_win.h"
 #include "render/silhouette.h"
 #include "screenshots/drag_out_win.h"
@@ -463,13 +464,8 @@ std::optional<bool> client_area_animation() {
 }
 
 bool start_frame_pacer(NotchWindow& w) {
-    auto* start = new PacerStart{w.hwnd, w.app->state().pacer};
-    w.pacer_thread.reset(CreateThread(nullptr, 0, pacer_main, start, 0, nullptr));
-    if (!w.pacer_thread) {
-        delete start;
-        return false;
-    }
-    return true;
+    return start_detached_thread("frame-pacer",
+                                 [start = PacerStart{w.hwnd, w.app->state().pacer}] { pacer_main(start); });
 }
 
 void run_drag_out(HWND hwnd) {

@@ -78,7 +78,6 @@ struct NotchWindow {
     // The system clipboard of the history; outlives the app that uses it.
     std::unique_ptr<clipboard::ClipboardSystem> clipboard;
     std::unique_ptr<NotchApp> app;
-    win::UniqueHandle pacer_thread;
 };
 
 // Never lets a C++ exception out: one that reaches it ends the program
@@ -93,7 +92,7 @@ HWND create_notch_window(HINSTANCE instance);
 // SPI_GETCLIENTAREAANIMATION, when the system answers.
 std::optional<bool> client_area_animation();
 
-// Starts the frame pacer thread; false when it cannot be created.
+// Starts the frame pacer thread (detached); false when it cannot be created.
 bool start_frame_pacer(NotchWindow& w);
 
 // The drag-out hand-off, run by the message loop for WM_APP_DRAG_OUT.

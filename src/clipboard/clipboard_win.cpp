@@ -4,9 +4,9 @@
 
 #include <cstring>
 #include <exception>
-#include <new>
 #include <string>
 
+#include "base/thread.h"
 #include "clipboard/clipboard_win.h"
 
 namespace halvane::clipboard {
@@ -106,18 +106,16 @@ struct WorkerStart {
     ClipboardJobStart start;
 };
 
-DWORD WINAPI worker_main(void* parameter) {
-    const std::unique_ptr<WorkerStart> w(static_cast<WorkerStart*>(parameter));
-    const auto post_done = [&w] { PostMessageW(w->window, w->done_message, 0, 0); };
+void worker_main(const WorkerStart& w) {
+    const auto post_done = [&w] { PostMessageW(w.window, w.done_message, 0, 0); };
     try {
-        Win32ClipboardAccess access(w->window);
-        run_job_and_report(access, w->start, post_done);
+        Win32ClipboardAccess access(w.window);
+        run_job_and_report(access, w.start, post_done);
     } catch (const std::exception&) {
         // Out of memory while reading: the job ends without a result.
-        if (w->start.link) w->start.link->close();
+        if (w.start.link) w.start.link->close();
         post_done();
     }
-    return 0;
 }
 
 class Win32ClipboardSystem final : public ClipboardSystem {
@@ -142,16 +140,9 @@ public:
 
     bool start_job(ClipboardJobStart start) override {
         const UINT message = start.done_message != 0 ? start.done_message : done_message_;
-        auto* w = new (std::nothrow) WorkerStart{window_, message, std::move(start)};
-        if (w == nullptr) return false;
         // A detached thread with the default stack size.
-        HANDLE thread = CreateThread(nullptr, 0, worker_main, w, 0, nullptr);
-        if (thread == nullptr) {
-            delete w;
-            return false;
-        }
-        CloseHandle(thread);
-        return true;
+        return start_detached_thread("clipboard-job",
+                                     [w = WorkerStart{window_, message, std::move(start)}] { worker_main(w); });
     }
 
 private:

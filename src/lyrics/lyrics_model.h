@@ -62,8 +62,10 @@ struct LyricsModel {
     }
 };
 
-// Starts a worker and gives the UI's ends (start_lyrics_worker in the program).
-using LyricsWorkerStarter = std::function<LyricsWorkerHandle()>;
+// Starts a worker and gives the UI's ends (start_lyrics_worker in the
+// program); nothing when no worker could be started, which leaves the lyrics
+// state NotFound.
+using LyricsWorkerStarter = std::function<std::optional<LyricsWorkerHandle>()>;
 
 // After a media update (force false), the retry click (force true) and when
 // the view opens after a network error. Nothing while `online` is off.

@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "base/clock.h"
+#include "base/thread.h"
 #include "lyrics/lyrics_cache.h"
 
 namespace halvane {
@@ -89,15 +89,16 @@ LyricsWorld::WaitEnd SystemLyricsWorld::wait(Receiver<LyricsRequest>& requests, 
     return requests.closed() ? WaitEnd::Closed : WaitEnd::TimedOut;
 }
 
-LyricsWorkerHandle start_lyrics_worker(LyricsWorkerConfig config) {
+std::optional<LyricsWorkerHandle> start_lyrics_worker(LyricsWorkerConfig config) {
     auto [request_tx, request_rx] = make_channel<LyricsRequest>();
     auto [result_tx, result_rx] = make_channel<LyricsResult>();
     auto online = std::make_shared<std::atomic<bool>>(true);
-    std::thread([rx = std::move(request_rx), tx = std::move(result_tx),
+    auto body = [rx = std::move(request_rx), tx = std::move(result_tx),
                  flag = std::shared_ptr<const std::atomic<bool>>(online), config = std::move(config)]() mutable {
         SystemLyricsWorld world(flag);
         run_lyrics_worker(std::move(rx), std::move(tx), flag, config, world);
-    }).detach();
+    };
+    if (!start_detached_thread("lyrics-worker", std::move(body))) return std::nullopt;
     return LyricsWorkerHandle{std::move(request_tx), std::move(result_rx), std::move(online)};
 }
 

@@ -86,7 +86,7 @@ struct LyricsWorkerHandle {
 
 // Creates both channels and a new online flag (set) and starts the worker
 // thread with the system world. The thread ends on its own once the UI drops
-// its ends or clears the flag.
-LyricsWorkerHandle start_lyrics_worker(LyricsWorkerConfig config);
+// its ends or clears the flag. Nothing when the thread cannot be started.
+std::optional<LyricsWorkerHandle> start_lyrics_worker(LyricsWorkerConfig config);
 
 }  // namespace halvane

@@ -5,10 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <system_error>
-#include <thread>
 #include <utility>
 
-#include "base/thread_name.h"
+#include "base/thread.h"
 
 namespace halvane::media {
 
@@ -216,18 +215,14 @@ bool start_worker_thread(std::shared_ptr<CompanionState> state,
                          std::shared_ptr<CompanionRunner> runner,
                          Receiver<CompanionCommand> rx) {
     state->worker_running.store(true);
-    try {
-        std::thread([state, runner, rx = std::move(rx)]() mutable {
-            set_current_thread_name("tirrel-tunevoy-worker");
+    const bool started =
+        start_detached_thread("tirrel-tunevoy-worker", [state, runner, rx = std::move(rx)]() mutable {
             CompanionWorker worker(state, *runner, system_clock());
             worker.run(rx);
             state->worker_running.store(false);
-        }).detach();
-    } catch (const std::system_error&) {
-        state->worker_running.store(false);
-        return false;
-    }
-    return true;
+        });
+    if (!started) state->worker_running.store(false);
+    return started;
 }
 
 }  // namespace

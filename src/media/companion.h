@@ -128,7 +128,7 @@ private:
 class CompanionBridge {
 public:
     // Starts the worker thread over the receiver; false when it could not be
-    // started. Empty: a detached std::thread running CompanionWorker::run.
+    // started. Empty: a detached thread running CompanionWorker::run.
     using Starter = std::function<bool(std::shared_ptr<CompanionState>,
                                        std::shared_ptr<CompanionRunner>,
                                        Receiver<CompanionCommand>)>;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 #include <thread>
 
+#include "base/thread.h"
 #include "media/album_art.h"
 
 namespace halvane::media {
@@ -95,18 +95,13 @@ void run_media_worker(MediaBroker& broker, StickySessionId& sticky, Sender<Media
 
 bool start_media_worker(std::shared_ptr<MediaBroker> broker, Sender<MediaUpdate> updates) {
     if (!broker) return false;
-    try {
-        // The thread owns the broker and the sending end; nothing it touches
-        // belongs to the UI thread.
-        std::thread([broker, tx = std::move(updates)]() mutable {
-            run_media_worker(*broker, sticky_session_id(), tx, [](double seconds) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-            });
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
+    // The thread owns the broker and the sending end; nothing it touches
+    // belongs to the UI thread.
+    return start_detached_thread("media-worker", [broker, tx = std::move(updates)]() mutable {
+        run_media_worker(*broker, sticky_session_id(), tx, [](double seconds) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        });
+    });
 }
 
 bool perform_media_command(MediaBroker& broker, StickySessionId& sticky,
@@ -120,15 +115,12 @@ bool perform_media_command(MediaBroker& broker, StickySessionId& sticky,
 
 void send_media_command(std::shared_ptr<MediaBroker> broker, const MediaCommand& command) {
     if (!broker) return;
-    try {
-        std::thread([broker, command] {
-            broker->thread_started();
-            perform_media_command(*broker, sticky_session_id(), command);
-            broker->thread_ending();
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread: the command is dropped.
-    }
+    // No thread: the command is dropped.
+    start_detached_thread("media-command", [broker, command] {
+        broker->thread_started();
+        perform_media_command(*broker, sticky_session_id(), command);
+        broker->thread_ending();
+    });
 }
 
 }  // namespace halvane::media

@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "base/handles_win.h"
 #include "base/text.h"
+#include "base/thread.h"
 #include "notifications/notification_reader.h"
 #include "notifications/reader_thread.h"
 
@@ -149,13 +150,14 @@ void run_reader(ThreadStart& start) {
     reader.run();
 }
 
-DWORD WINAPI reader_main(void* param) {
-    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(param));
+void reader_main(ThreadStart& start) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    run_reader(*start);
-    start.reset();
+    {
+        // Released before COM ends on this thread.
+        ThreadStart owned = std::move(start);
+        run_reader(owned);
+    }
     if (SUCCEEDED(com)) CoUninitialize();
-    return 0;
 }
 
 }  // namespace
@@ -197,12 +199,9 @@ std::unique_ptr<ReaderHost> make_win_reader_host(const std::wstring& folder) {
 std::optional<ReaderHandle> start_notification_reader() {
     auto [tx, rx] = make_channel<Banner>();
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    auto* start = new ThreadStart{std::move(tx), stop};
-    const win::UniqueHandle thread(CreateThread(nullptr, 0, reader_main, start, 0, nullptr));
-    if (!thread) {
-        delete start;
-        return std::nullopt;
-    }
+    const bool started = start_detached_thread(
+        "notification-reader", [start = ThreadStart{std::move(tx), stop}]() mutable { reader_main(start); });
+    if (!started) return std::nullopt;
     return ReaderHandle{std::move(rx), std::move(stop)};
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <system_error>
+#include <new>
+#include <optional>
 #include <utility>
 
+#include "base/thread.h"
 #include "screenshots/png_encoder.h"
 
 namespace halvane::screenshots {
@@ -121,18 +123,28 @@ bool SaveRunner::start(SaveJob job) {
     // still report on its channel.
     auto shared_job = std::make_shared<SaveJob>(std::move(job));
     ++*running_;
+    // Room for the thread first: once started it must be kept.
+    bool room = true;
     try {
-        threads_.emplace_back([fs = fs_, post = post_, running = running_, shared_job]() {
+        threads_.reserve(threads_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        room = false;
+    }
+    std::optional<std::thread> thread;
+    if (room) {
+        thread = start_thread("snip-save", [fs = fs_, post = post_, running = running_, shared_job]() {
             run_save_job(std::move(*shared_job), *fs, post);
             --*running;
         });
-        return true;
-    } catch (const std::system_error&) {
+    }
+    if (!thread) {
         --*running_;
         shared_job->result.send(SaveStatus::Failed);
         if (post_) post_(shared_job->owner);
         return false;
     }
+    threads_.push_back(std::move(*thread));
+    return true;
 }
 
 void SaveRunner::wait() {

@@ -5,12 +5,13 @@
 
 #include <atomic>
 #include <mutex>
-#include <system_error>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "base/handles_win.h"
 #include "base/text.h"
+#include "base/thread.h"
 #include "screenshots/recycle.h"
 #include "screenshots/screenshots_system.h"
 #include "shelf/shelf_shell.h"
@@ -43,17 +44,15 @@ public:
         // Only one scan runs at a time: the previous thread has sent its
         // result before this one is asked for.
         if (scan_thread_.joinable()) scan_thread_.join();
-        try {
-            scan_thread_ = std::thread([fs = scan_fs_, window = window_, message = scanned_message_,
-                                        cancel = &cancel_,
-                                        request = std::move(request),
-                                        result = std::move(result)]() mutable {
+        std::optional<std::thread> thread =
+            start_thread("screenshot-scan", [fs = scan_fs_, window = window_, message = scanned_message_,
+                                             cancel = &cancel_, request = std::move(request),
+                                             result = std::move(result)]() mutable {
                 ScanResult r = run_scan(*fs, request, cancel);
                 if (result.send(std::move(r))) PostMessageW(window, message, 0, 0);
             });
-        } catch (const std::system_error&) {
-            return false;
-        }
+        if (!thread) return false;
+        scan_thread_ = std::move(*thread);
         return true;
     }
 

@@ -8,19 +8,13 @@
 
 #include "base/http.h"
 #include "base/text.h"
+#include "base/thread.h"
 #include "base/version.h"
 #include "update/update_jobs.h"
 
 namespace halvane::update {
 
 namespace {
-
-void name_this_thread() {
-    using SetDescription = HRESULT WINAPI(HANDLE, PCWSTR);
-    static SetDescription* const set =
-        win::system_export<SetDescription>(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription");
-    if (set != nullptr) set(GetCurrentThread(), L"halvane-update");
-}
 
 class WinUpdateSystem final : public UpdateSystem {
 public:
@@ -63,14 +57,7 @@ public:
 private:
     template <typename Job>
     static std::optional<std::thread> spawn(Job job) {
-        try {
-            return std::thread([job = std::move(job)]() mutable {
-                name_this_thread();
-                job();
-            });
-        } catch (...) {
-            return std::nullopt;
-        }
+        return start_thread("halvane-update", std::move(job));
     }
 
     // Everything a job needs, by value: the job may outlive the window and

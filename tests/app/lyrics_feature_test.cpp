@@ -11,6 +11,7 @@
 #include "render/recording_canvas.h"
 #include "support/app_rig.h"
 #include "support/fake_host.h"
+#include "support/refused_threads.h"
 
 namespace halvane {
 namespace {
@@ -281,6 +282,34 @@ TEST(LyricsThroughNotchApp, TrackRequestResultButtonSeekAndCollapsedWidth) {
     EXPECT_TRUE(s.tabs.online_lyrics);
     ASSERT_TRUE(s.lyrics.worker);
     EXPECT_EQ(worker.requests.try_recv()->key, lyrics_key("Song", "Someone"));
+}
+
+// No thread can be started (the system is out of them): the notch still comes
+// up, and at start-up and from the tray's "Online lyrics" the lyrics stay
+// NotFound, as with no worker running.
+TEST(LyricsThroughNotchApp, RefusedWorkerThreadLeavesTheLyricsNotFound) {
+    testing::RefusedThreadStarts refused;
+    testing::FakeHost host;
+    ManualClock clock;
+    AppConfig c;
+    c.tabs.online_lyrics = true;  // no starter given: the real worker
+    clock.set(1000);
+    NotchApp app(host, clock, c);
+    host.app = &app;
+    auto& s = app.state();
+    const int at_start_up = refused.refused();
+    EXPECT_GE(at_start_up, 1);
+    EXPECT_FALSE(s.lyrics.worker);
+
+    app.tray().run_command(tray::kCmdOnlineLyrics);
+    app.tray().run_command(tray::kCmdOnlineLyrics);
+    EXPECT_TRUE(s.tabs.online_lyrics);
+    EXPECT_EQ(refused.refused(), at_start_up + 1) << "turning it on tries again";
+    EXPECT_FALSE(s.lyrics.worker);
+    app.lyrics().on_media_update(kTrack);
+    clock.advance(1.0 / 60);
+    app.on_tick();
+    EXPECT_EQ(s.lyrics.lyrics_state.kind, LyricsKind::NotFound);
 }
 
 }  // namespace

@@ -60,10 +60,11 @@ LyricsRequest request_for(const std::string& title) {
 }
 
 TEST_F(LyricsLoopback, CachesASyncedAnswerThenAnswersFromTheCache) {
-    LyricsWorkerHandle worker = start_lyrics_worker(config());
+    std::optional<LyricsWorkerHandle> worker = start_lyrics_worker(config());
+    ASSERT_TRUE(worker);
     const auto sent = std::chrono::steady_clock::now();
-    ASSERT_TRUE(worker.requests.send(request_for("Synced Song")));
-    const auto result = worker.results.recv_for(20s);
+    ASSERT_TRUE(worker->requests.send(request_for("Synced Song")));
+    const auto result = worker->results.recv_for(20s);
     ASSERT_TRUE(result);
     // A note, not a limit: how long a loopback lookup takes here.
     std::printf("loopback lookup: %.1f ms\n",
@@ -80,9 +81,10 @@ TEST_F(LyricsLoopback, CachesASyncedAnswerThenAnswersFromTheCache) {
 
     // A new worker (as after a restart) answers from the cache alone.
     const int before = api_requests();
-    LyricsWorkerHandle again = start_lyrics_worker(config());
-    ASSERT_TRUE(again.requests.send(request_for("Synced Song")));
-    const auto cached = again.results.recv_for(20s);
+    std::optional<LyricsWorkerHandle> again = start_lyrics_worker(config());
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(again->requests.send(request_for("Synced Song")));
+    const auto cached = again->results.recv_for(20s);
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->state, result->state);
     EXPECT_EQ(api_requests(), before);
@@ -90,6 +92,7 @@ TEST_F(LyricsLoopback, CachesASyncedAnswerThenAnswersFromTheCache) {
 
 TEST_F(LyricsLoopback, DroppingTheEndsDuringAStalledRequestDoesNotWait) {
     std::optional<LyricsWorkerHandle> worker = start_lyrics_worker(config());
+    ASSERT_TRUE(worker);
     ASSERT_TRUE(worker->requests.send(request_for("Stalled Song")));
     for (int i = 0; i < 400 && stalls_open() < 1; ++i) std::this_thread::sleep_for(25ms);
     ASSERT_GE(stalls_open(), 1);

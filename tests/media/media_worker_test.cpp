@@ -6,6 +6,7 @@
 #include "media/art_images.h"
 #include "media/fake_broker.h"
 #include "media/media_worker.h"
+#include "support/refused_threads.h"
 
 namespace halvane::media {
 namespace {
@@ -205,6 +206,15 @@ TEST(MediaWorkerThread, StartsAndEndsWithTheChannel) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->title, "Not playing");
     rx.close();  // the worker ends at its next send
+}
+
+TEST(MediaWorkerThread, RefusedThreadIsReportedAndReleasesTheChannel) {
+    auto broker = std::make_shared<FakeBroker>();
+    auto [tx, rx] = make_channel<MediaUpdate>();
+    halvane::testing::RefusedThreadStarts refused;
+    EXPECT_FALSE(start_media_worker(broker, std::move(tx)));
+    EXPECT_EQ(refused.refused(), 1);
+    EXPECT_TRUE(rx.closed()) << "no update will come: the notch keeps \"Not playing\"";
 }
 
 }  // namespace

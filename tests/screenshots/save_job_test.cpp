@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/image_decode.h"
+#include "support/refused_threads.h"
 
 namespace halvane::screenshots {
 namespace {
@@ -316,6 +317,22 @@ TEST(SaveRunner, WaitingCollectsEveryRunningSave) {
         ASSERT_EQ(names.size(), 1u) << "folder " << i;
         EXPECT_TRUE(names[0].ends_with(".png")) << names[0];
     }
+}
+
+TEST(SaveRunner, ThreadThatCannotStartReportsFailureAtOnce) {
+    auto fs = std::make_shared<FakeFs>();
+    std::vector<uintptr_t> posts;
+    SaveRunner runner(fs, [&](uintptr_t owner) { posts.push_back(owner); });
+    auto [tx, rx] = make_channel<SaveStatus>();
+    {
+        halvane::testing::RefusedThreadStarts refused;
+        EXPECT_FALSE(runner.start(SaveJob{pixels(4, 4), 4, 4, "/shots", std::move(tx), 7}));
+        EXPECT_EQ(refused.refused(), 1);
+    }
+    EXPECT_EQ(rx.try_recv(), SaveStatus::Failed);
+    EXPECT_EQ(posts, std::vector<uintptr_t>{7});
+    EXPECT_FALSE(runner.running());
+    EXPECT_TRUE(fs->files.empty());
 }
 
 }  // namespace
