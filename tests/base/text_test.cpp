@@ -38,6 +38,42 @@ TEST(Utf8, Utf16RoundTripAndReplacement) {
     EXPECT_EQ(utf8_to_utf16("\xFF"), std::u16string(1, char16_t(0xFFFD)));
 }
 
+// What the Win32 wrappers (wide, narrow) hand on: ill-formed input becomes
+// U+FFFD, one per byte that starts no well-formed sequence, and nothing is
+// read past the end.
+TEST(Utf8, IllFormedInputBecomesReplacementTable) {
+    const char16_t r = 0xFFFD;
+    struct Case {
+        std::string_view utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"a\xE2\x82", {u'a', r, r}},                             // cut at the end
+        {"\xF0\x9F\x8E", {r, r, r}},                            // four bytes cut at the end
+        {"\xE2\x82z", {r, r, u'z'}},                             // cut before ASCII
+        {"\xC0\xAF", {r, r}},                                    // overlong
+        {"\xED\xA0\x80", {r, r, r}},                             // a surrogate's bytes
+        {"\xF4\x90\x80\x80", {r, r, r, r}},                      // above U+10FFFF
+        {"\x80\xBF", {r, r}},                                    // lone continuations
+        {"\xFE\xFF", {r, r}},                                    // never in UTF-8
+        {std::string_view("a\0b", 3), {u'a', u'\0', u'b'}},       // NUL is a character
+        {"\xF0\x9F\x8E\xB5\xF0", {char16_t(0xD83C), char16_t(0xDFB5), r}},  // pair, then cut
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16) << c.utf8;
+
+    struct Back {
+        std::u16string utf16;
+        std::string_view utf8;
+    } back[] = {
+        {{char16_t(0xD83C), char16_t(0xDFB5)}, "\xF0\x9F\x8E\xB5"},  // a pair
+        {{u'a', char16_t(0xD83C)}, "a\xEF\xBF\xBD"},                  // high at the end
+        {{char16_t(0xDFB5), u'a'}, "\xEF\xBF\xBD" "a"},               // lone low
+        {{char16_t(0xDFB5), char16_t(0xD83C)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // reversed
+        {{char16_t(0xD83C), char16_t(0xD83C), char16_t(0xDFB5)},
+         "\xEF\xBF\xBD\xF0\x9F\x8E\xB5"},  // a high, then a pair
+    };
+    for (const auto& c : back) EXPECT_EQ(utf16_to_utf8(c.utf16), c.utf8) << c.utf8;
+}
+
 TEST(Utf16, ExactConversionRefusesUnpairedSurrogates) {
     struct Case {
         std::u16string in;
