@@ -101,14 +101,7 @@ bool is_allowed_hotkey_modifiers(uint32_t mods) {
 
 Settings parse_settings(std::string_view text) {
     Settings s;
-    while (!text.empty()) {
-        const size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        apply_line(s, line);
-        if (nl == std::string_view::npos) break;
-        text.remove_prefix(nl + 1);
-    }
+    for_each_line(text, [&s](std::string_view line) { apply_line(s, line); });
     return s;
 }
 

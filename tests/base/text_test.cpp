@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvane {
 namespace {
@@ -135,6 +136,44 @@ TEST(ParseU32, Table) {
         {"++1", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_u32(c.in), c.out) << c.in;
+}
+
+// The lines as the data-file readers see them.
+TEST(Lines, SplitTable) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},                          // no break at the end
+        {"a\n", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},             // CRLF
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\r\n", {"a", "b"}},               // both in one file
+        {"\n", {""}},
+        {"\n\r\n\n", {"", "", ""}},              // empty lines
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r", {"a"}},                        // a last line's CR belongs to the break
+        {"a\r\r\n", {"a\r"}},                  // only one CR does
+        {"a\rb\n", {"a\rb"}},                   // a CR inside the line stays
+        {"\r", {""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> got;
+        for_each_line(c.text, [&](std::string_view line) { got.push_back(line); });
+        EXPECT_EQ(got, c.lines) << testing::PrintToString(std::string(c.text));
+    }
+}
+
+TEST(Lines, TakeLineLeavesTheRest) {
+    std::string_view text = "first\r\nsecond\nthird";
+    EXPECT_EQ(take_line(text), "first");
+    EXPECT_EQ(text, "second\nthird");
+    EXPECT_EQ(take_line(text), "second");
+    EXPECT_EQ(take_line(text), "third");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(take_line(text), std::nullopt);
 }
 
 }  // namespace
