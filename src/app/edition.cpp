@@ -61,16 +61,9 @@ TabSet parse_edition(std::string_view text) {
     uint32_t candidate = tab_id(set.selected);
     bool templates_tab_added = false;
 
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        const size_t nl = text.find('\n', pos);
-        std::string_view line =
-            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+    for_each_line(text, [&](std::string_view line) {
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos) return;
         const std::string_view key = line.substr(0, eq);
         const std::string_view value = line.substr(eq + 1);
 
@@ -90,7 +83,7 @@ TabSet parse_edition(std::string_view text) {
         } else if (key == "tab_order") {
             if (const std::optional<TabOrder> order = parse_tab_order(value)) set.order = *order;
         }
-    }
+    });
 
     // A file from before the Templates page existed: show the new page once.
     if (!templates_tab_added) set.visible |= tab_bit(Tab::Templates);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/settings_switches.h"
 #include "app/smoke_test.h"
 #include "render/panel.h"
 #include "render/tab_bar.h"
@@ -12,12 +13,7 @@ namespace halvane {
 
 std::array<bool, notch::kKnobCount> NotchApp::knob_states(const Settings& s) {
     std::array<bool, notch::kKnobCount> k{};
-    k[notch::KnobOpenOnHover] = s.open_on_hover;
-    k[notch::KnobMinimalWhenCovering] = s.minimal_when_covering;
-    k[notch::KnobCollapsedLyrics] = s.collapsed_lyrics;
-    k[notch::KnobNotifications] = s.notifications;
-    k[notch::KnobClock24h] = s.clock_24h;
-    k[notch::KnobFollowWindowsAnimations] = s.follow_windows_animations;
+    for (const SettingsSwitch& sw : kSettingsSwitches) k[sw.knob] = s.*(sw.field);
     k[notch::KnobAutostart] = false;
     return k;
 }

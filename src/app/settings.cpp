@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/data_folder.h"
+#include "app/settings_switches.h"
 #include "base/text.h"
 
 namespace halvane {
@@ -18,16 +19,15 @@ struct FlagKey {
     bool Settings::*field;
 };
 
-constexpr std::array<FlagKey, 8> kFlags{{
-    {"notifications", &Settings::notifications},
-    {"open_on_hover", &Settings::open_on_hover},
-    {"collapsed_lyrics", &Settings::collapsed_lyrics},
-    {"clock_24h", &Settings::clock_24h},
-    {"follow_windows_animations", &Settings::follow_windows_animations},
-    {"minimal_when_covering", &Settings::minimal_when_covering},
-    {"clipboard_history", &Settings::clipboard_history},
-    {"clipboard_images", &Settings::clipboard_images},
-}};
+// The Settings page's switches, then the flags the page does not show.
+constexpr auto kFlags = [] {
+    std::array<FlagKey, kSettingsSwitches.size() + 2> flags{};
+    size_t n = 0;
+    for (const SettingsSwitch& s : kSettingsSwitches) flags[n++] = {s.key, s.field};
+    flags[n++] = {"clipboard_history", &Settings::clipboard_history};
+    flags[n++] = {"clipboard_images", &Settings::clipboard_images};
+    return flags;
+}();
 
 struct NumberKey {
     std::string_view key;
@@ -101,14 +101,7 @@ bool is_allowed_hotkey_modifiers(uint32_t mods) {
 
 Settings parse_settings(std::string_view text) {
     Settings s;
-    while (!text.empty()) {
-        const size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        apply_line(s, line);
-        if (nl == std::string_view::npos) break;
-        text.remove_prefix(nl + 1);
-    }
+    for_each_line(text, [&s](std::string_view line) { apply_line(s, line); });
     return s;
 }
 

@@ -3,14 +3,14 @@
 #include "app/data_folder.h"
 #include "app/host.h"
 #include "app/notch_app.h"
+#include "app/settings_switches.h"
 #include "tray/autostart.h"
 
 namespace halvane {
 
 settings_page::PageSettings page_settings(const Settings& s) {
     settings_page::PageSettings p;
-    p.switches = {s.open_on_hover, s.minimal_when_covering, s.collapsed_lyrics,
-                  s.notifications, s.clock_24h,     s.follow_windows_animations};
+    for (const SettingsSwitch& sw : kSettingsSwitches) p.switches[sw.knob] = s.*(sw.field);
     p.english = s.language == Language::English;
     p.shortcut_enabled = s.snip_hotkey_enabled;
     p.shortcut_modifiers = s.snip_hotkey_modifiers;
@@ -19,12 +19,7 @@ settings_page::PageSettings page_settings(const Settings& s) {
 }
 
 void apply_page_settings(const settings_page::PageSettings& p, Settings& s) {
-    s.open_on_hover = p.switches[0];
-    s.minimal_when_covering = p.switches[1];
-    s.collapsed_lyrics = p.switches[2];
-    s.notifications = p.switches[3];
-    s.clock_24h = p.switches[4];
-    s.follow_windows_animations = p.switches[5];
+    for (const SettingsSwitch& sw : kSettingsSwitches) s.*(sw.field) = p.switches[sw.knob];
     s.language = p.english ? Language::English : Language::Russian;
     s.snip_hotkey_enabled = p.shortcut_enabled;
     s.snip_hotkey_modifiers = p.shortcut_modifiers;
@@ -122,6 +117,7 @@ render::PagePainter SettingsFeature::painter(Tab, const render::TabBarState&) {
     for (int i = 0; i < settings_page::kSwitchCount; ++i) {
         v.knobs[static_cast<size_t>(i)] = s.anim.knobs[static_cast<size_t>(i)].value;
     }
+    for (const SettingsSwitch& sw : kSettingsSwitches) v.switch_labels[sw.knob] = sw.label;
     v.hover = s.hover_element;
     v.pressed = s.pressed_element;
     v.capturing = s.shortcut_capturing;

@@ -15,6 +15,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "base/thread.h"
+#include "base/wide_win.h"
 #include "fullscreen/desktop_win.h"
 #include "render/silhouette.h"
 #include "screenshots/drag_out_win.h"
@@ -25,11 +26,6 @@
 namespace halvane {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
 
 NotchWindow* window_of(HWND hwnd) {
     return reinterpret_cast<NotchWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));

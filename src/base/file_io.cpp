@@ -3,7 +3,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "base/text.h"
+#if defined(_WIN32)
+#include "base/wide_win.h"
+#endif
 
 namespace halvane {
 
@@ -32,8 +34,7 @@ bool make_directories(const std::filesystem::path& dir) {
 
 std::filesystem::path path_from_utf8(std::string_view utf8) {
 #if defined(_WIN32)
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::filesystem::path(std::wstring(w.begin(), w.end()));
+    return std::filesystem::path(wide(utf8));
 #else
     return std::filesystem::path(std::string(utf8));
 #endif
@@ -41,8 +42,7 @@ std::filesystem::path path_from_utf8(std::string_view utf8) {
 
 std::string path_to_utf8(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    const std::wstring& w = path.native();
-    return utf16_to_utf8(std::u16string(w.begin(), w.end()));
+    return narrow(path.native());
 #else
     return path.native();
 #endif

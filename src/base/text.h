@@ -40,6 +40,18 @@ std::optional<std::string> utf16_to_utf8_exact(std::u16string_view s);
 // and paths whose ".." would climb above the root, are returned unchanged.
 std::u16string extended_length_path(std::u16string_view path);
 
+// Takes the first line off `text`: returns it without its break and leaves
+// `text` holding what follows the "\n". One "\r" ending the line is part of
+// the break, so "\r\n" and "\n" read alike. A last line without "\n"
+// counts; nullopt once `text` is empty, so "a\n" is one line and "" none.
+std::optional<std::string_view> take_line(std::string_view& text);
+
+// Calls fn(line) for each line of `text`, as take_line splits them.
+template <typename Fn>
+void for_each_line(std::string_view text, Fn&& fn) {
+    while (const std::optional<std::string_view> line = take_line(text)) fn(*line);
+}
+
 // Removes ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
 std::string_view trim_ascii(std::string_view s);
 

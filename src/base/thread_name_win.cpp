@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "base/thread_name.h"
 
 namespace halvane {
@@ -15,8 +15,7 @@ void set_current_thread_name(const char* name) {
     static SetDescription* const set =
         win::system_export<SetDescription>(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription");
     if (set == nullptr) return;
-    const std::u16string wide = utf8_to_utf16(name);
-    set(GetCurrentThread(), reinterpret_cast<const wchar_t*>(wide.c_str()));
+    set(GetCurrentThread(), wide(name).c_str());
 }
 
 }  // namespace halvane

@@ -15,7 +15,7 @@
 
 #include "base/geometry.h"
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "capture/area_capture.h"
 #include "capture/capture_start.h"
 #include "capture/crop.h"
@@ -186,12 +186,12 @@ public:
         DeleteObject(brush);
     }
     void text(const RectI& r, std::string_view utf8, uint32_t colour) override {
-        const std::u16string w = utf8_to_utf16(utf8);
+        const std::wstring w = wide(utf8);
         RECT rc = to_rect(r);
         HGDIOBJ old = SelectObject(dc_, font_);
         SetBkMode(dc_, TRANSPARENT);
         SetTextColor(dc_, colorref(colour));
-        DrawTextW(dc_, reinterpret_cast<const wchar_t*>(w.c_str()), int(w.size()), &rc,
+        DrawTextW(dc_, w.c_str(), int(w.size()), &rc,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc_, old);
     }

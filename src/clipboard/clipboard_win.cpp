@@ -7,17 +7,12 @@
 #include <string>
 
 #include "base/thread.h"
+#include "base/wide_win.h"
 #include "clipboard/clipboard_win.h"
 
 namespace halvane::clipboard {
 
 namespace {
-
-std::wstring wide(const char16_t* name) {
-    std::wstring out;
-    for (const char16_t* p = name; *p != 0; ++p) out.push_back(static_cast<wchar_t>(*p));
-    return out;
-}
 
 uint32_t register_format(const char16_t* name) {
     return RegisterClipboardFormatW(wide(name).c_str());

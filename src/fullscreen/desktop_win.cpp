@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 
 namespace halvane::fullscreen {
 
@@ -43,7 +43,7 @@ public:
         const int cap = std::min(max_chars + 1, int(std::size(buf)));
         const int n = GetClassNameW(reinterpret_cast<HWND>(handle), buf, cap);
         if (n <= 0) return {};
-        return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buf), size_t(n)));
+        return narrow(std::wstring_view(buf, size_t(n)));
     }
 
     // Asked four times a second; each question may consult the display

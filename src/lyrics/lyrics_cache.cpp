@@ -108,9 +108,8 @@ std::optional<std::string> format_cache_entry(const LyricsState& state, int64_t 
 std::optional<LyricsState> parse_cache_entry(std::string_view contents, int64_t now_unix) {
     // Cache files are UTF-8 text; anything else is a damaged entry.
     if (!is_valid_utf8(contents)) return std::nullopt;
-    const size_t nl = contents.find('\n');
-    const std::string_view first = unicode::trim(contents.substr(0, nl));
-    const std::string_view rest = nl == std::string_view::npos ? std::string_view() : contents.substr(nl + 1);
+    std::string_view rest = contents;
+    const std::string_view first = unicode::trim(take_line(rest).value_or(std::string_view()));
 
     if (first == kSynced) {
         auto lines = parse_lrc(rest);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 
 namespace halvane::media {
 
@@ -128,7 +128,7 @@ std::optional<std::string> process_image_path(uint32_t pid) {
     wchar_t buffer[520];
     DWORD size = DWORD(std::size(buffer));
     if (!QueryFullProcessImageNameW(process.get(), 0, buffer, &size)) return std::nullopt;
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), size));
+    return narrow(std::wstring_view(buffer, size));
 }
 
 SessionList find_audio_sessions(std::string_view image) {

@@ -7,7 +7,9 @@
 #include <system_error>
 #include <utility>
 
+#include "base/text.h"
 #include "base/thread.h"
+#include "base/thread_name.h"
 
 namespace halvane::media {
 
@@ -42,8 +44,7 @@ void CompanionState::set_last_audible_level(float level) {
 int volume_percent(float level) { return int(std::lround(clamp_level(level) * 100.0f)); }
 
 std::optional<double> parse_companion_volume(std::string_view output) {
-    std::string_view line = output.substr(0, output.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line = take_line(output).value_or(std::string_view());
     std::string_view field;
     for (int index = 0;; ++index) {
         const size_t tab = line.find('\t');

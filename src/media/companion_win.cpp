@@ -5,16 +5,11 @@
 #include <chrono>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 
 namespace halvane::media {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
 
 // Appends what the pipe holds now to `out` (up to `cap` bytes; the rest is
 // read and dropped so the child never blocks on a full pipe). False once the
@@ -131,7 +126,7 @@ CompanionProgram find_companion_program() {
     wchar_t buffer[MAX_PATH * 2];
     const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, DWORD(std::size(buffer)));
     if (n > 0 && n < std::size(buffer)) {
-        local = utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n));
+        local = narrow(std::wstring_view(buffer, n));
     }
     return companion_program(local, [](const std::string& path) {
         const DWORD a = GetFileAttributesW(wide(path).c_str());

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 
 namespace halvane::media::winrt {
 
@@ -117,7 +117,7 @@ std::string HString::utf8() const {
     UINT32 length = 0;
     const wchar_t* raw = c->WindowsGetStringRawBuffer(h_, &length);
     if (raw == nullptr) return std::string();
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(raw), length));
+    return narrow(std::wstring_view(raw, length));
 }
 
 void drop_error_info() {

@@ -10,6 +10,7 @@
 #include "base/handles_win.h"
 #include "base/text.h"
 #include "base/thread.h"
+#include "base/wide_win.h"
 #include "notifications/notification_reader.h"
 #include "notifications/reader_thread.h"
 
@@ -19,15 +20,6 @@ namespace {
 
 constexpr wchar_t kFolderTail[] = L"\\Microsoft\\Windows\\Notifications";
 constexpr wchar_t kFileName[] = L"\\wpndatabase.db";
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string narrow(std::wstring_view w) {
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(w.data()), w.size()));
-}
 
 int64_t system_ticks() {
     FILETIME ft{};

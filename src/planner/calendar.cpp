@@ -226,7 +226,7 @@ std::string format_calendar(const EventList& events) {
 
 Loaded<EventList> parse_calendar(std::string_view text) {
     Loaded<EventList> result;
-    for_each_line(text, [&](std::string_view line) {
+    for_each_planner_line(text, [&](std::string_view line) {
         if (line.empty()) return;  // nothing to keep, so nothing lost
         std::string_view fields[5];
         std::string_view rest = line;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace halvane::planner {
 
 using ReadDataFn = std::function<std::optional<std::string>(std::string_view name)>;
@@ -25,21 +27,16 @@ struct Loaded {
     bool partial = false;
 };
 
-// Calls `fn` for each line of `text`, split at "\n". Carriage returns at the
-// end of a line are part of the break: all of them, so that a line written
-// back with "\n" alone reads the same again. A last line without "\n"
-// counts; an empty text has no lines.
+// Calls `fn` for each line of `text`, split as halvane::for_each_line does,
+// except that carriage returns at the end of a line are part of the break:
+// all of them, so that a line written back with "\n" alone reads the same
+// again.
 template <typename Fn>
-void for_each_line(std::string_view text, Fn&& fn) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+void for_each_planner_line(std::string_view text, Fn&& fn) {
+    for_each_line(text, [&fn](std::string_view line) {
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         fn(line);
-    }
+    });
 }
 
 }  // namespace halvane::planner

@@ -33,7 +33,7 @@ std::string format_todos(const TodoList& list) {
 
 Loaded<TodoList> parse_todos(std::string_view text) {
     Loaded<TodoList> result;
-    for_each_line(text, [&](std::string_view line) {
+    for_each_planner_line(text, [&](std::string_view line) {
         if (line.empty()) return;  // nothing to keep, so nothing lost
         const size_t tab = line.find('\t');
         const std::string_view rest =

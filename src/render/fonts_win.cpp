@@ -5,18 +5,13 @@
 #include <cwchar>
 #include <string>
 
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "render/embedded_fonts.h"
 #include "render/fonts.h"
 
 namespace halvane::render {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string u = utf8_to_utf16(utf8);
-    return std::wstring(u.begin(), u.end());
-}
 
 bool add_memory_font(const unsigned char* data, size_t size, uint32_t& fonts) {
     DWORD count = 0;
@@ -47,8 +42,7 @@ bool font_face_available(std::string_view face) {
     DeleteObject(font);
     if (n <= 0) return false;
     const size_t len = wcsnlen(buf, 64);
-    const std::u16string got(buf, buf + len);
-    return face_names_match(face, utf16_to_utf8(got));
+    return face_names_match(face, narrow(std::wstring_view(buf, len)));
 }
 
 const InterRegistration& register_embedded_fonts() {

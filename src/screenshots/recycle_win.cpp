@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "screenshots/recycle.h"
 #include "shelf/shelf_shell.h"
 
@@ -16,16 +16,11 @@ namespace halvane::screenshots {
 
 namespace {
 
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
 std::optional<std::string> filesystem_path(IShellItem* item) {
     if (item == nullptr) return std::nullopt;
     PWSTR p = nullptr;
     if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &p)) || p == nullptr) return std::nullopt;
-    auto out = utf16_to_utf8_exact(std::u16string_view(reinterpret_cast<const char16_t*>(p), wcslen(p)));
+    auto out = narrow_exact(p);
     CoTaskMemFree(p);
     return out;
 }

@@ -8,17 +8,12 @@
 
 #include "base/file_io.h"
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "screenshots/save_job.h"
 
 namespace halvane::screenshots {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = extended_length_path(utf8_to_utf16(utf8));
-    return std::wstring(w.begin(), w.end());
-}
 
 class WinFile final : public SaveFile {
 public:
@@ -46,13 +41,13 @@ public:
     bool create_directories(const std::string& folder) override {
         std::error_code ec;
         std::filesystem::create_directories(path_from_utf8(folder), ec);
-        const DWORD attributes = GetFileAttributesW(wide(folder).c_str());
+        const DWORD attributes = GetFileAttributesW(wide_path(folder).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     // Directories open only with FILE_FLAG_BACKUP_SEMANTICS.
     std::string canonical_folder(const std::string& folder) override {
-        win::UniqueFile dir(CreateFileW(wide(folder).c_str(), FILE_READ_ATTRIBUTES,
+        win::UniqueFile dir(CreateFileW(wide_path(folder).c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                         nullptr));
@@ -64,8 +59,7 @@ public:
             if (n == 0) return {};
             if (n < buf.size()) {
                 buf.resize(n);
-                return utf16_to_utf8(std::u16string_view(
-                    reinterpret_cast<const char16_t*>(buf.data()), buf.size()));
+                return narrow(buf);
             }
             buf.assign(n + 1, L'\0');
         }
@@ -89,20 +83,20 @@ public:
     uint32_t process_id() override { return GetCurrentProcessId(); }
 
     std::unique_ptr<SaveFile> create_new(const std::string& path) override {
-        win::UniqueFile file(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        win::UniqueFile file(CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return nullptr;
         return std::make_unique<WinFile>(std::move(file));
     }
 
     MoveResult move_no_replace(const std::string& from, const std::string& to) override {
-        if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), 0)) return MoveResult::Moved;
+        if (MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), 0)) return MoveResult::Moved;
         const DWORD error = GetLastError();
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::Exists
                                                                           : MoveResult::Failed;
     }
 
-    void remove(const std::string& path) override { DeleteFileW(wide(path).c_str()); }
+    void remove(const std::string& path) override { DeleteFileW(wide_path(path).c_str()); }
 
 };
 

@@ -7,21 +7,12 @@
 #include <string>
 
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "screenshots/scan.h"
 
 namespace halvane::screenshots {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = extended_length_path(utf8_to_utf16(utf8));
-    return std::wstring(w.begin(), w.end());
-}
-
-std::optional<std::string> narrow(const wchar_t* s, size_t n) {
-    return utf16_to_utf8_exact(std::u16string_view(reinterpret_cast<const char16_t*>(s), n));
-}
 
 int64_t filetime(const FILETIME& t) {
     return int64_t((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime);
@@ -30,7 +21,7 @@ int64_t filetime(const FILETIME& t) {
 // The file itself, never what a reparse point names; everyone may go on
 // reading, writing and deleting it.
 win::UniqueFile open_plain(const std::string& path, DWORD access) {
-    return win::UniqueFile(CreateFileW(wide(path).c_str(), access,
+    return win::UniqueFile(CreateFileW(wide_path(path).c_str(), access,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING,
                                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
@@ -45,7 +36,7 @@ public:
             which == KnownFolder::Screenshots ? FOLDERID_Screenshots : FOLDERID_Pictures;
         const HRESULT hr = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path);
         std::optional<std::string> out;
-        if (SUCCEEDED(hr) && path != nullptr) out = narrow(path, wcslen(path));
+        if (SUCCEEDED(hr) && path != nullptr) out = narrow_exact(path);
         CoTaskMemFree(path);
         return out;
     }
@@ -67,7 +58,7 @@ public:
 
     std::optional<std::vector<DirEntry>> list(const std::string& folder) override {
         WIN32_FIND_DATAW found{};
-        const std::wstring pattern = wide(join(folder, "*"));
+        const std::wstring pattern = wide_path(join(folder, "*"));
         const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (h == INVALID_HANDLE_VALUE) {
@@ -79,7 +70,7 @@ public:
             const size_t n = wcslen(found.cFileName);
             const std::wstring_view name(found.cFileName, n);
             if (name == L"." || name == L"..") continue;
-            auto utf8 = narrow(found.cFileName, n);
+            auto utf8 = narrow_exact(name);
             out.push_back(DirEntry{utf8.value_or(std::string()), utf8.has_value()});
         } while (FindNextFileW(h, &found));
         const DWORD error = GetLastError();
@@ -90,7 +81,7 @@ public:
 
     std::optional<FileFacts> facts(const std::string& path) override {
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data))
             return std::nullopt;
         return FileFacts{data.dwFileAttributes,
                          (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,

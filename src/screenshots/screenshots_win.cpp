@@ -12,6 +12,7 @@
 #include "base/handles_win.h"
 #include "base/text.h"
 #include "base/thread.h"
+#include "base/wide_win.h"
 #include "screenshots/recycle.h"
 #include "screenshots/screenshots_system.h"
 #include "shelf/shelf_shell.h"
@@ -22,11 +23,6 @@ namespace halvane::screenshots {
 namespace {
 
 constexpr wchar_t kProductName[] = L"Halvane Tirrel Edition";
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
 
 class WinScreenshotsSystem final : public ScreenshotsSystem {
 public:
@@ -108,8 +104,7 @@ public:
         CoTaskMemFree(list);
         if (!ok) return std::nullopt;
         path.resize(wcslen(path.c_str()));
-        return utf16_to_utf8_exact(
-            std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()));
+        return narrow_exact(path);
     }
 
     bool still_valid(const ScreenshotItem& item) override {

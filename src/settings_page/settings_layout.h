@@ -34,8 +34,8 @@ inline constexpr bool is_switch(int element) {
 
 // The part of the settings record the page shows and changes.
 struct PageSettings {
-    // 5000..5005: open_on_hover, minimal_when_covering, collapsed_lyrics,
-    // notifications, clock_24h, follow_windows_animations.
+    // The switches 5000..5005 (element - kElemOpenOnHover); which setting each
+    // one is, app/settings_switches.h says.
     std::array<bool, kSwitchCount - 1> switches{};
     bool english = false;
     bool shortcut_enabled = true;

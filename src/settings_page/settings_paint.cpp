@@ -15,9 +15,7 @@ namespace {
 constexpr Colour kValuePill = hex(0x39393D);
 constexpr Colour kCapturingRing = hex(0x647694);
 
-constexpr std::array<std::string_view, kSwitchCount> kSwitchLabels = {
-    "Open on hover",  "Shrink over content",  "Lyrics when closed", "Notifications",
-    "24-hour clock",  "Match Windows motion", "Start with Windows"};
+constexpr std::string_view kStartWithWindows = "Start with Windows";
 
 struct Painter {
     PaintContext& ctx;
@@ -50,7 +48,9 @@ struct Painter {
         const int element = kElemOpenOnHover + index;
         const RectF row = element_row(element);
         row_highlight(element, row);
-        std::string_view label = kSwitchLabels[static_cast<size_t>(index)];
+        std::string_view label = element == kElemStartWithWindows
+                                     ? kStartWithWindows
+                                     : v.switch_labels[static_cast<size_t>(index)];
         if (element == kElemNotifications && v.banners_unavailable) label = "Banners unavailable";
         text(FontSlot::Font12, translate(label), render::TextPrimary, row.x + 12, row.y, 126,
              kRowHeight);

@@ -16,6 +16,9 @@ struct SettingsView {
     PageSettings settings;
     // Knob positions 0..1, in switch order.
     std::array<double, kSwitchCount> knobs{};
+    // The English texts of the rows of PageSettings::switches, in the same
+    // order (translated when drawn). "Start with Windows" is the page's own.
+    std::array<std::string_view, kSwitchCount - 1> switch_labels{};
     int hover = kElemNone;
     int pressed = kElemNone;
     bool capturing = false;

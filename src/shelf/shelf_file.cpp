@@ -1,5 +1,6 @@
 #include "shelf/shelf_file.h"
 
+#include "base/text.h"
 #include "shelf/shelf_page.h"
 
 namespace halvane::shelf {
@@ -26,16 +27,9 @@ std::string format_shelf(std::span<const ShelfItem> items) {
 
 std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta) {
     std::vector<ShelfItem> items;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        // A file edited by hand on Windows may end its lines with CR LF; a
-        // path never ends with CR, so the CR is taken as part of the break.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+    // A file edited by hand on Windows may end its lines with CR LF; a path
+    // never ends with CR, so the CR is taken as part of the break.
+    for_each_line(text, [&](std::string_view line) {
         std::vector<std::string_view> fields;
         size_t f = 0;
         while (true) {
@@ -45,7 +39,7 @@ std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta
             f = tab + 1;
         }
         const bool group = fields[0] == "G";
-        if (!group && !(fields[0] == "F" && fields.size() == 2)) continue;
+        if (!group && !(fields[0] == "F" && fields.size() == 2)) return;
 
         std::vector<ShelfItem> found;
         for (size_t i = 1; i < fields.size(); ++i) {
@@ -54,13 +48,13 @@ std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta
             if (!m) continue;  // the file is gone
             found.push_back(item_from_meta(fields[i], m));
         }
-        if (found.empty()) continue;
+        if (found.empty()) return;
         if (found.size() == 1) {
             items.push_back(std::move(found.front()));
         } else {
             items.push_back(make_group(std::move(found)));
         }
-    }
+    });
     return items;
 }
 

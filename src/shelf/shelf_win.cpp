@@ -9,7 +9,7 @@
 
 #include "text/translate.h"
 #include "base/handles_win.h"
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "shelf/shelf.h"
 #include "shelf/shelf_shell.h"
 
@@ -17,23 +17,12 @@ namespace halvane::shelf {
 
 namespace {
 
-std::wstring wide(std::string_view utf8) {
-    const std::u16string u = utf8_to_utf16(utf8);
-    return std::wstring(u.begin(), u.end());
-}
-
 constexpr DWORD kDialogBufferUnits = 8192;
 constexpr DWORD kDialogFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
 static_assert(kDialogFlags == 0x81200);
 #if defined(_WIN64)
 static_assert(sizeof(OPENFILENAMEW) == 152);
 #endif
-
-// The extended-length form for Win32 file calls on absolute paths.
-std::wstring file_api_path(std::string_view utf8) {
-    const std::u16string u = extended_length_path(utf8_to_utf16(utf8));
-    return std::wstring(u.begin(), u.end());
-}
 
 }  // namespace
 
@@ -112,7 +101,7 @@ DragData build_drag_data(std::span<const std::string> paths) {
         const std::wstring w = wide(p);
         // The shell may hand out an identifier for a path that does not
         // exist; such a file could never be dropped anywhere.
-        if (GetFileAttributesW(file_api_path(p).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (GetFileAttributesW(wide_path(p).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         PIDLIST_ABSOLUTE pidl = nullptr;
         if (SUCCEEDED(SHParseDisplayName(w.c_str(), nullptr, &pidl, 0, nullptr)) && pidl != nullptr)
             pidls.push_back(pidl);
@@ -161,7 +150,7 @@ std::vector<std::string> hdrop_paths(void* hdrop) {
         std::wstring name(len + 1, L'\0');
         const UINT got = DragQueryFileW(drop, i, name.data(), len + 1);
         name.resize(got);
-        if (auto utf8 = utf16_to_utf8_exact(std::u16string(name.begin(), name.end()))) {
+        if (auto utf8 = narrow_exact(name)) {
             out.push_back(std::move(*utf8));
         }
     }

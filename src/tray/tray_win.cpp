@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "base/text.h"
+#include "base/wide_win.h"
 #include "tray/tray_icon.h"
 
 namespace halvane::tray {
@@ -12,15 +12,6 @@ namespace halvane::tray {
 namespace {
 
 constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string w = utf8_to_utf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string narrow(std::wstring_view w) {
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(w.data()), w.size()));
-}
 
 }  // namespace
 

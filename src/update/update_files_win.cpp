@@ -6,20 +6,11 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "base/text.h"
+#include "base/wide_win.h"
 
 namespace halvane::update {
 
 namespace {
-
-std::wstring wide(const std::string& s) {
-    const std::u16string u = utf8_to_utf16(s);
-    return std::wstring(u.begin(), u.end());
-}
-
-std::string narrow(const wchar_t* s) {
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(s), std::wcslen(s)));
-}
 
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr uint64_t kEpochOffset = 116444736000000000ull;
@@ -73,7 +64,7 @@ std::optional<std::string> updates_folder() {
     value.resize(got);
     while (!value.empty() && (value.back() == L'\\' || value.back() == L'/')) value.pop_back();
     if (value.empty()) return std::nullopt;
-    return narrow(value.c_str()) + "\\Halvane-Tirrel\\updates";
+    return narrow(value) + "\\Halvane-Tirrel\\updates";
 }
 
 std::string join_path(const std::string& folder, const std::string& name) { return folder + "\\" + name; }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvane {
 namespace {
@@ -36,6 +37,42 @@ TEST(Utf8, Utf16RoundTripAndReplacement) {
     EXPECT_EQ(utf8_to_utf16(s, 3).size(), 2u);
     EXPECT_EQ(utf16_to_utf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
     EXPECT_EQ(utf8_to_utf16("\xFF"), std::u16string(1, char16_t(0xFFFD)));
+}
+
+// What the Win32 wrappers (wide, narrow) hand on: ill-formed input becomes
+// U+FFFD, one per byte that starts no well-formed sequence, and nothing is
+// read past the end.
+TEST(Utf8, IllFormedInputBecomesReplacementTable) {
+    const char16_t r = 0xFFFD;
+    struct Case {
+        std::string_view utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"a\xE2\x82", {u'a', r, r}},                             // cut at the end
+        {"\xF0\x9F\x8E", {r, r, r}},                            // four bytes cut at the end
+        {"\xE2\x82z", {r, r, u'z'}},                             // cut before ASCII
+        {"\xC0\xAF", {r, r}},                                    // overlong
+        {"\xED\xA0\x80", {r, r, r}},                             // a surrogate's bytes
+        {"\xF4\x90\x80\x80", {r, r, r, r}},                      // above U+10FFFF
+        {"\x80\xBF", {r, r}},                                    // lone continuations
+        {"\xFE\xFF", {r, r}},                                    // never in UTF-8
+        {std::string_view("a\0b", 3), {u'a', u'\0', u'b'}},       // NUL is a character
+        {"\xF0\x9F\x8E\xB5\xF0", {char16_t(0xD83C), char16_t(0xDFB5), r}},  // pair, then cut
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16) << c.utf8;
+
+    struct Back {
+        std::u16string utf16;
+        std::string_view utf8;
+    } back[] = {
+        {{char16_t(0xD83C), char16_t(0xDFB5)}, "\xF0\x9F\x8E\xB5"},  // a pair
+        {{u'a', char16_t(0xD83C)}, "a\xEF\xBF\xBD"},                  // high at the end
+        {{char16_t(0xDFB5), u'a'}, "\xEF\xBF\xBD" "a"},               // lone low
+        {{char16_t(0xDFB5), char16_t(0xD83C)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // reversed
+        {{char16_t(0xD83C), char16_t(0xD83C), char16_t(0xDFB5)},
+         "\xEF\xBF\xBD\xF0\x9F\x8E\xB5"},  // a high, then a pair
+    };
+    for (const auto& c : back) EXPECT_EQ(utf16_to_utf8(c.utf16), c.utf8) << c.utf8;
 }
 
 TEST(Utf16, ExactConversionRefusesUnpairedSurrogates) {
@@ -99,6 +136,44 @@ TEST(ParseU32, Table) {
         {"++1", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_u32(c.in), c.out) << c.in;
+}
+
+// The lines as the data-file readers see them.
+TEST(Lines, SplitTable) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},                          // no break at the end
+        {"a\n", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},             // CRLF
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\r\n", {"a", "b"}},               // both in one file
+        {"\n", {""}},
+        {"\n\r\n\n", {"", "", ""}},              // empty lines
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r", {"a"}},                        // a last line's CR belongs to the break
+        {"a\r\r\n", {"a\r"}},                  // only one CR does
+        {"a\rb\n", {"a\rb"}},                   // a CR inside the line stays
+        {"\r", {""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> got;
+        for_each_line(c.text, [&](std::string_view line) { got.push_back(line); });
+        EXPECT_EQ(got, c.lines) << testing::PrintToString(std::string(c.text));
+    }
+}
+
+TEST(Lines, TakeLineLeavesTheRest) {
+    std::string_view text = "first\r\nsecond\nthird";
+    EXPECT_EQ(take_line(text), "first");
+    EXPECT_EQ(text, "second\nthird");
+    EXPECT_EQ(take_line(text), "second");
+    EXPECT_EQ(take_line(text), "third");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(take_line(text), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/settings_switches.h"
 #include "render/recording_canvas.h"
 #include "settings_page/settings_input.h"
 #include "settings_page/settings_layout.h"
@@ -23,6 +24,7 @@ struct SettingsPaint : ::testing::Test {
     void SetUp() override {
         set_ui_english(true);
         view.knobs = {1, 1, 1, 1, 1, 0, 0};
+        for (const SettingsSwitch& sw : kSettingsSwitches) view.switch_labels[sw.knob] = sw.label;
     }
     void TearDown() override { set_ui_english(was_english); }
     void paint() {

@@ -19,6 +19,7 @@
 #include "base/clock.h"
 #include "settings_page/settings_input.h"
 #include "base/text.h"
+#include "base/wide_win.h"
 #include "settings_page/settings_layout.h"
 #include "text/translate.h"
 #include "tray/autostart.h"
@@ -30,11 +31,6 @@ namespace halvane {
 namespace {
 
 constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
-std::wstring wide(std::string_view s) {
-    const std::u16string w = utf8_to_utf16(s);
-    return std::wstring(w.begin(), w.end());
-}
 
 std::filesystem::path temp_folder(const wchar_t* name) {
     auto dir = std::filesystem::temp_directory_path() / name;

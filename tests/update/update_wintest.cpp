@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/wide_win.h"
 #include "update/update_files.h"
 #include "update/update_jobs.h"
 #include "update/update_page.h"
@@ -27,11 +28,6 @@ using testing::encode_base64;
 using testing::payload_text;
 using testing::signed_manifest;
 using testing::TestKey;
-
-std::wstring wide(const std::string& s) {
-    const std::u16string u = utf8_to_utf16(s);
-    return std::wstring(u.begin(), u.end());
-}
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
