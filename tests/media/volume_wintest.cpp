@@ -212,14 +212,16 @@ struct ChildProcess {
         }
     }
     // Waits until the child shows a top-level window (or 10 s pass).
-    void wait_for_window() const {
+    // Until the child's window exists and, when it is to be shown, shows:
+    // the child creates it first and shows it afterwards.
+    void wait_for_window(bool shown) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
             for (HWND w = FindWindowExW(nullptr, nullptr, L"HalvaneFakeCompanionWindow", nullptr);
                  w != nullptr; w = FindWindowExW(nullptr, w, L"HalvaneFakeCompanionWindow", nullptr)) {
                 DWORD pid = 0;
                 GetWindowThreadProcessId(w, &pid);
-                if (pid == pi.dwProcessId) return;
+                if (pid == pi.dwProcessId && (!shown || IsWindowVisible(w))) return;
             }
             Sleep(20);
         }
@@ -257,7 +259,7 @@ TEST(AppleMusic, VisibleTitledWindowOfTheImageIsFound) {
         ScopedEnv mode(L"HALVANE_FAKE_COMPANION", c.mode);
         ChildProcess child(exe);
         ASSERT_NE(child.pi.hProcess, nullptr);
-        child.wait_for_window();
+        child.wait_for_window(std::wstring_view(c.mode) != L"hidden-window");
         EXPECT_EQ(apple_music_window(), c.found) << fs::path(c.mode).string();
         // The walk as the UI thread runs it (measured, not judged).
         std::vector<double> ms;

@@ -191,7 +191,7 @@ TEST(ScreenshotsWin, CardMenuCopiesFilesToTheClipboardAndRecyclingReportsWhatThe
     EXPECT_TRUE(std::filesystem::exists(dir / "two.png"));
     EXPECT_TRUE(g.hidden.empty());
 
-    host.system->wait_for_workers();
+    host.real->wait_for_workers();
     std::filesystem::remove_all(dir);
     OleUninitialize();
 }
