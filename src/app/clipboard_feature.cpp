@@ -69,7 +69,7 @@ void ClipboardFeature::on_message(bool job_done) {
     }
     const AppState& s = app_.state();
     if (changed && s.panel_open &&
-        (s.current_tab == Tab::Clipboard || s.current_tab == Tab::Templates)) {
+        (app_.is_current(Tab::Clipboard) || app_.is_current(Tab::Templates))) {
         host_.invalidate();
     }
 }

@@ -29,12 +29,11 @@ void MediaFeature::start(std::shared_ptr<media::MediaBroker> broker) {
 }
 
 void MediaFeature::apply_updates() {
-    const AppState& s = app_.state();
     while (auto u = updates_.try_recv()) {
         const media::ApplyResult r = media::apply_media_update(media_, std::move(*u));
         if (r.new_art) host_.set_cover_art(**r.new_art);
         request_lyrics_if_needed();
-        const bool page_shown = s.panel_open && s.current_tab == Tab::NowPlaying;
+        const bool page_shown = app_.shows_page(Tab::NowPlaying);
         const bool repaint = r.changed || (page_shown && r.position_changed);
         if (repaint && app_.modes().allows(Duty::MediaRepaint)) host_.invalidate();
     }
@@ -64,7 +63,7 @@ media::NowPlayingView MediaFeature::view() const {
     media::NowPlayingView v;
     // The lyrics button is drawn and hit-tested by the lyrics feature.
     v.lyrics_expand = float(s.anim.lyrics_expand.value);
-    if (s.current_tab == Tab::NowPlaying) {
+    if (app_.is_current(Tab::NowPlaying)) {
         v.hovered = s.hover_element;
         v.pressed = s.pressed_element;
     }
@@ -160,7 +159,7 @@ void MediaFeature::CollapsedPaint::operator()(render::PaintContext& ctx,
     v.panel_width = frame.panel_width;
     v.content_ease = frame.content_ease;
     v.collapsed_ease = frame.collapsed_ease;
-    v.now_playing_selected = s.current_tab == Tab::NowPlaying;
+    v.now_playing_selected = feature->app_.is_current(Tab::NowPlaying);
     v.page_opacity = motion.opacity;
     v.page_offset = motion.offset;
     v.lyrics_expand = float(s.anim.lyrics_expand.value);

@@ -148,6 +148,9 @@ public:
     // The page of a tab, and of the current one.
     Page& page(Tab tab) { return *pages_[tab_id(tab)]; }
     Page& current_page() { return page(state_.current_tab); }
+    // The tab is the current one; the panel is open on it.
+    bool is_current(Tab tab) const { return state_.current_tab == tab; }
+    bool shows_page(Tab tab) const { return state_.panel_open && is_current(tab); }
 
     // Geometry shared by painting and input.
     float panel_width() const;

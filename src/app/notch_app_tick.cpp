@@ -66,7 +66,7 @@ void NotchApp::on_tick() {
     pace.drag_out = state_.drag_out_in_progress;
     pace.animation_changed = step.moved;
     pace.panel_open = state_.panel_open;
-    pace.now_playing_with_music = state_.panel_open && state_.current_tab == Tab::NowPlaying &&
+    pace.now_playing_with_music = shows_page(Tab::NowPlaying) &&
                                   state_.media.playing;
     pace.reduced_motion = state_.reduced_motion;
     pace.playing = state_.media.playing;
@@ -130,7 +130,7 @@ void NotchApp::paint(render::Canvas& canvas) {
     painters.collapsed_media = media_.collapsed_painter();
     painters.collapsed_lyric = lyrics_.collapsed_painter();
     painters.collapsed_timer = planner_.collapsed_painter();
-    screenshots_.set_visible(state_.panel_open && state_.current_tab == Tab::Screenshots);
+    screenshots_.set_visible(shows_page(Tab::Screenshots));
     painters.banner = notifications_.painter();
     render::paint_panel_frame(canvas, ps, painters);
 }

@@ -61,7 +61,7 @@ void NotificationsFeature::tick(double now) {
     if (fx.repaint) host_.invalidate();
     if (fx.reader_gone) {
         stop_.reset();
-        if (st.panel_open && st.current_tab == Tab::Settings) host_.invalidate();
+        if (app_.shows_page(Tab::Settings)) host_.invalidate();
     }
 }
 

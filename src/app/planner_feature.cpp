@@ -198,11 +198,11 @@ void PlannerFeature::on_wheel(PointF dip, int delta, bool horizontal) {
     if (horizontal) return;
     const PointF page = app_.to_page(dip);
     planner::PlannerState& p = state_.planner;
-    if (state_.current_tab == Tab::Todo) {
+    if (app_.is_current(Tab::Todo)) {
         if (planner::in_todo_wheel_zone(page.x, page.y)) {
             apply(planner::todo_wheel(p.todo, p.todos, delta), false);
         }
-    } else if (state_.current_tab == Tab::Calendar) {
+    } else if (app_.is_current(Tab::Calendar)) {
         if (planner::in_day_list_wheel_zone(page.x, page.y)) {
             apply(planner::calendar_wheel(p.calendar, p.events, delta), true);
         }
@@ -292,7 +292,7 @@ void PlannerFeature::after_animation(const notch::StepReport& report, double now
                                : static_cast<int64_t>(std::ceil(std::min(p.timer.left(now), 1.0e9)));
     if (second != last_timer_second_) {
         last_timer_second_ = second;
-        const bool page = state_.panel_open && state_.current_tab == Tab::FocusTimer;
+        const bool page = app_.shows_page(Tab::FocusTimer);
         const bool collapsed = !state_.panel_open && state_.anim.timer.value > 0;
         repaint |= page || collapsed;
     }
@@ -305,7 +305,7 @@ void PlannerFeature::on_local_time(const LocalTime& t) {
     const planner::Date today = planner::date_of(t);
     if (today == last_today_) return;
     last_today_ = today;
-    if (state_.current_tab == Tab::Calendar) host_.invalidate();
+    if (app_.is_current(Tab::Calendar)) host_.invalidate();
 }
 
 // --- paint ---------------------------------------------------------------------------
@@ -354,11 +354,11 @@ void PlannerFeature::CalendarPainter::operator()(render::PaintContext& ctx, floa
     p.today = f.last_today_;
     p.form_reveal = float(s.anim.form_reveal.value);
     p.day_fade = float(s.anim.day_fade.value);
-    p.hover = s.current_tab == Tab::Calendar ? s.hover_element : -1;
+    p.hover = f.app_.is_current(Tab::Calendar) ? s.hover_element : -1;
     p.caret_on = f.caret_on(f.clock_.now());
     p.index = &f.calendar_index();
     const std::optional<PointF> caret = planner::paint_calendar(ctx, p, opacity, dx);
-    if (caret && s.current_tab == Tab::Calendar) f.note_caret(*caret, dx, ctx.content_slide);
+    if (caret && f.app_.is_current(Tab::Calendar)) f.note_caret(*caret, dx, ctx.content_slide);
 }
 
 void PlannerFeature::TodoPainter::operator()(render::PaintContext& ctx, float opacity,
@@ -368,10 +368,10 @@ void PlannerFeature::TodoPainter::operator()(render::PaintContext& ctx, float op
     planner::TodoPaint p;
     p.view = &s.planner.todo;
     p.list = &s.planner.todos;
-    p.hover = s.current_tab == Tab::Todo ? s.hover_element : -1;
+    p.hover = f.app_.is_current(Tab::Todo) ? s.hover_element : -1;
     p.caret_on = f.caret_on(f.clock_.now());
     const std::optional<PointF> caret = planner::paint_task_list(ctx, p, opacity, dx);
-    if (caret && s.current_tab == Tab::Todo) f.note_caret(*caret, dx, ctx.content_slide);
+    if (caret && f.app_.is_current(Tab::Todo)) f.note_caret(*caret, dx, ctx.content_slide);
 }
 
 void PlannerFeature::TimerPainter::operator()(render::PaintContext& ctx, float opacity,
@@ -382,7 +382,7 @@ void PlannerFeature::TimerPainter::operator()(render::PaintContext& ctx, float o
     p.timer = &s.planner.timer;
     p.clock = &f.clock_;
     p.now = f.clock_.now();
-    const bool current = s.current_tab == Tab::FocusTimer;
+    const bool current = f.app_.is_current(Tab::FocusTimer);
     p.hover = current ? s.hover_element : -1;
     p.pressed = current ? s.pressed_element : -1;
     planner::paint_focus_timer(ctx, p, opacity, dx);

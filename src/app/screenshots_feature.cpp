@@ -146,9 +146,8 @@ void ScreenshotsFeature::on_saved() {
     }
     // A new capture may start.
     capture_result.reset();
-    const AppState& s = app_.state();
     if (*status == screenshots::SaveStatus::Saved) {
-        if (s.panel_open && s.current_tab == Tab::Screenshots) gallery_.start_scan(window_);
+        if (app_.shows_page(Tab::Screenshots)) gallery_.start_scan(window_);
     } else if (*status == screenshots::SaveStatus::Failed) {
         system_->warning_box(translate("Could not save screenshot"));
     }

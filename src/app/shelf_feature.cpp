@@ -28,7 +28,7 @@ void AppShelfHost::open_path(const std::string& path) { host_.open_path(path); }
 void AppShelfHost::reveal_path(const std::string& path) { host_.reveal_path(path); }
 std::vector<std::string> AppShelfHost::choose_files() { return host_.choose_files(); }
 void AppShelfHost::invalidate() { host_.invalidate(); }
-bool AppShelfHost::shelf_tab_current() { return app_.state().current_tab == Tab::FileShelf; }
+bool AppShelfHost::shelf_tab_current() { return app_.is_current(Tab::FileShelf); }
 
 std::optional<PointF> AppShelfHost::cursor_page_position() {
     // The self-test's drops must not depend on where the real pointer is.

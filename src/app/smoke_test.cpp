@@ -37,7 +37,7 @@ bool SmokeTest::window_is(int32_t width_dip, int32_t height_dip) const {
 
 bool SmokeTest::run_shelf_steps() {
     AppState& s = app_.state();
-    auto shelf_open = [&] { return s.panel_open && s.current_tab == Tab::FileShelf; };
+    auto shelf_open = [&] { return app_.shows_page(Tab::FileShelf); };
 
     host_.send_to_self(WM_APP_DRAG_ENTER, nullptr);
     if (!shelf_open()) return false;

@@ -92,8 +92,7 @@ TemplatesFeature::TemplatesFeature(NotchApp& app, Host& host, templates::Templat
       paste_jobs_(WM_APP_TEMPLATE_SEARCH_PASTE) {}
 
 bool TemplatesFeature::visible() const {
-    const AppState& s = app_.state();
-    return s.panel_open && s.current_tab == Tab::Templates;
+    return app_.shows_page(Tab::Templates);
 }
 
 PointF TemplatesFeature::to_page(PointF dip) const { return app_.to_page(dip); }

@@ -63,7 +63,7 @@ bool UpdateFeature::on_escape() {
 void UpdateFeature::on_progress() {
     const AppState& s = app_.state();
     if (!update::apply_update_events(app_.state().update)) return;
-    if (s.panel_open && s.current_tab == Tab::Settings && s.update.update_page_shown) host_.invalidate();
+    if (app_.shows_page(Tab::Settings) && s.update.update_page_shown) host_.invalidate();
 }
 
 render::PagePainter UpdateFeature::painter(Tab, const render::TabBarState&) {

@@ -12,7 +12,7 @@ VolumeFeature::VolumeFeature(NotchApp& app, Host& host, Clock& clock, const Volu
 
 void VolumeFeature::tick(double now) {
     AppState& s = app_.state();
-    const bool page_shown = s.panel_open && s.current_tab == Tab::NowPlaying;
+    const bool page_shown = app_.shows_page(Tab::NowPlaying);
     if (media::volume_tick(volume_, view_, s.media, now, page_shown)) host_.invalidate();
 }
 

@@ -233,7 +233,9 @@ TEST(MeetingRules, EscapeEndsATabDragBeforeAnyPageSeesIt) {
         r.app->on_escape();
         EXPECT_FALSE(r.s().tab_drag.active());
         EXPECT_TRUE(r.s().panel_open);
-        if (tab == Tab::Settings) EXPECT_TRUE(r.app->update().page_shown()) << "the drag took Escape";
+        if (tab == Tab::Settings) {
+            EXPECT_TRUE(r.app->update().page_shown()) << "the drag took Escape";
+        }
     }
 }
 
