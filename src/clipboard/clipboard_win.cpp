@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "base/handles_win.h"
 #include "clipboard/clipboard_win.h"
 
 namespace halvane::clipboard {
@@ -48,11 +49,10 @@ public:
         // bound is not read at all.
         const SIZE_T size = GlobalSize(data);
         if (size < min_bytes || size > max_bytes) return std::nullopt;
-        const void* p = GlobalLock(data);
-        if (p == nullptr) return std::nullopt;
+        const win::GlobalLockGuard locked(data);
+        if (locked.data() == nullptr) return std::nullopt;
         std::vector<uint8_t> out(size);
-        std::memcpy(out.data(), p, size);
-        GlobalUnlock(data);
+        std::memcpy(out.data(), locked.data(), size);
         return out;
     }
 
@@ -72,16 +72,14 @@ public:
     bool empty() override { return EmptyClipboard() != FALSE; }
 
     std::optional<Block> alloc_block(std::span<const uint8_t> bytes) override {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
-        if (block == nullptr) return std::nullopt;
-        void* p = GlobalLock(block);
-        if (p == nullptr) {
-            GlobalFree(block);
-            return std::nullopt;
+        win::UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size()));
+        if (!block) return std::nullopt;
+        {
+            const win::GlobalLockGuard locked(block.get());
+            if (locked.data() == nullptr) return std::nullopt;
+            if (!bytes.empty()) std::memcpy(locked.data(), bytes.data(), bytes.size());
         }
-        if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-        GlobalUnlock(block);
-        return reinterpret_cast<Block>(block);
+        return reinterpret_cast<Block>(block.release());
     }
 
     void free_block(Block block) override { GlobalFree(reinterpret_cast<HGLOBAL>(block)); }
@@ -142,15 +140,12 @@ public:
 
     bool start_job(ClipboardJobStart start) override {
         const UINT message = start.done_message != 0 ? start.done_message : done_message_;
-        auto* w = new (std::nothrow) WorkerStart{window_, message, std::move(start)};
+        std::unique_ptr<WorkerStart> w(new (std::nothrow) WorkerStart{window_, message, std::move(start)});
         if (w == nullptr) return false;
-        // A detached thread with the default stack size.
-        HANDLE thread = CreateThread(nullptr, 0, worker_main, w, 0, nullptr);
-        if (thread == nullptr) {
-            delete w;
-            return false;
-        }
-        CloseHandle(thread);
+        // A detached thread with the default stack size; it owns `w` once it runs.
+        const win::UniqueHandle thread(CreateThread(nullptr, 0, worker_main, w.get(), 0, nullptr));
+        if (!thread) return false;
+        w.release();
         return true;
     }
 

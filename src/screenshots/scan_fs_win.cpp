@@ -68,9 +68,10 @@ public:
     std::optional<std::vector<DirEntry>> list(const std::string& folder) override {
         WIN32_FIND_DATAW found{};
         const std::wstring pattern = wide(join(folder, "*"));
-        const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (h == INVALID_HANDLE_VALUE) {
+        const win::UniqueFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                                      FindExSearchNameMatch, nullptr,
+                                                      FIND_FIRST_EX_LARGE_FETCH));
+        if (!search) {
             if (GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;
             return std::vector<DirEntry>{};
         }
@@ -81,9 +82,8 @@ public:
             if (name == L"." || name == L"..") continue;
             auto utf8 = narrow(found.cFileName, n);
             out.push_back(DirEntry{utf8.value_or(std::string()), utf8.has_value()});
-        } while (FindNextFileW(h, &found));
+        } while (FindNextFileW(search.get(), &found));
         const DWORD error = GetLastError();
-        FindClose(h);
         if (error != ERROR_NO_MORE_FILES) return std::nullopt;
         return out;
     }
