@@ -32,10 +32,10 @@ bool TemplateClipboardRunner::start(clipboard::ClipboardSystem& system, clipboar
     if (wanted_) wanted_->store(false);
     wanted_.reset();
     link_.reset();
-    if (!formats_) formats_ = system.register_formats();
+    clipboard::register_missing_formats(formats_, system);
     clipboard::ClipboardJobStart start;
     start.job = std::move(job);
-    start.formats = *formats_;
+    start.formats = formats_;
     start.wanted = std::make_shared<std::atomic<bool>>(true);
     start.link = std::make_shared<clipboard::ClipboardJobLink>();
     start.done_message = done_message_;

@@ -42,7 +42,7 @@ public:
 
 private:
     uint32_t done_message_;
-    std::optional<clipboard::ClipboardFormats> formats_;
+    clipboard::ClipboardFormats formats_;  // registered again while any id is 0
     std::shared_ptr<std::atomic<bool>> wanted_;
     std::shared_ptr<clipboard::ClipboardJobLink> link_;
 };

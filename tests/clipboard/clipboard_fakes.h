@@ -50,7 +50,14 @@ public:
     }
 
     // ClipboardSystem.
-    ClipboardFormats register_formats() override { return kFormats; }
+    ClipboardFormats register_formats() override {
+        ++registrations;
+        if (failing_registrations > 0) {
+            --failing_registrations;
+            return {};
+        }
+        return kFormats;
+    }
     bool add_listener() override {
         if (!listener_ok) return false;
         listening = true;
@@ -119,6 +126,8 @@ public:
     bool workers_ok = true;
     bool held = false;  // another program keeps the clipboard open
     bool refuse_writes = false;
+    int failing_registrations = 0;  // the next ones give every id as 0
+    int registrations = 0;
     int jobs_started = 0;
     int posted_done = 0;
 
