@@ -101,8 +101,8 @@ ScreenshotsFeature::~ScreenshotsFeature() { system_->wait_for_workers(); }
 void ScreenshotsFeature::load(const DataFolder* data) {
     data_ = data;
     if (data == nullptr) return;
-    gallery_.load_settings(
-        screenshots::parse_screenshot_settings(data->read(screenshots::kScreenshotsFileName)));
+    gallery_.load_settings(screenshots::load_screenshot_settings(
+        [data](std::string_view name, uint64_t max_bytes) { return data->read(name, max_bytes); }));
 }
 
 void ScreenshotsFeature::clear_hover() {

@@ -50,7 +50,7 @@ ShelfFeature::ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page)
 
 void ShelfFeature::load(const DataFolder* data) {
     if (data == nullptr) return;
-    page_.load([data](std::string_view name) { return data->read(name); });
+    page_.load([data](std::string_view name, uint64_t max_bytes) { return data->read(name, max_bytes); });
 }
 
 void ShelfFeature::save_tick(uint64_t tick, const DataFolder* data) {
