@@ -26,7 +26,7 @@
 #include "base/clock.h"
 #include "notch/geometry.h"
 #include "render/fonts.h"
-#include "render/frame_surface.h"
+#include "render/frame_surface_win.h"
 #include "render/gdi_canvas.h"
 #include "render/renderer.h"
 #include "render/silhouette.h"

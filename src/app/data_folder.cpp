@@ -21,18 +21,21 @@ namespace {
 // How many side files of one data file are looked at before giving up.
 constexpr unsigned kMaxSideFiles = 1000;
 
-// Copies the file's bytes to the first side-file name not yet taken; false
-// when no copy was made (the file cannot be read, or nothing can be written).
-// Names that exist are skipped, so an earlier side file is never replaced.
-bool keep_side_copy(const std::filesystem::path& folder, std::string_view file_name) {
-    const std::optional<std::string> bytes = read_file_bytes(folder / path_from_utf8(file_name));
-    if (!bytes) return false;
+// Renames the file to the first side-file name not yet taken; false when it
+// was not moved (it is locked, say, or not a file at all). Names that exist
+// are skipped, and the move never replaces a file, so an earlier side file is
+// never lost. A rename keeps the bytes of a file of any size without reading
+// them.
+bool keep_side_file(const std::filesystem::path& folder, std::string_view file_name) {
+    const std::filesystem::path file = folder / path_from_utf8(file_name);
+    std::error_code file_ec;
+    if (!std::filesystem::is_regular_file(file, file_ec)) return false;
     for (unsigned n = 1; n <= kMaxSideFiles; ++n) {
         const std::filesystem::path side =
             folder / path_from_utf8(DataFolder::side_file_name(file_name, n));
         std::error_code ec;
         if (std::filesystem::exists(side, ec) || ec) continue;
-        return write_file_atomic(side, *bytes);
+        return move_file_no_replace(file, side);
     }
     return false;
 }
@@ -55,11 +58,21 @@ std::optional<std::filesystem::path> DataFolder::path(std::string_view file_name
     return *root_ / path_from_utf8(file_name);
 }
 
-std::optional<std::string> DataFolder::read(std::string_view file_name) const {
+std::optional<std::string> DataFolder::read(std::string_view file_name, uint64_t max_bytes) const {
+    return read_checked(file_name, max_bytes, true);
+}
+
+std::optional<std::string> DataFolder::read_bytes(std::string_view file_name,
+                                                  uint64_t max_bytes) const {
+    return read_checked(file_name, max_bytes, false);
+}
+
+std::optional<std::string> DataFolder::read_checked(std::string_view file_name, uint64_t max_bytes,
+                                                    bool utf8) const {
     const auto p = path(file_name);
     if (!p) return std::nullopt;
-    auto bytes = read_file_bytes(*p);
-    bool loaded = bytes && is_valid_utf8(*bytes);
+    auto bytes = read_file_bytes(*p, max_bytes);
+    bool loaded = bytes && (!utf8 || is_valid_utf8(*bytes));
     std::error_code ec;
     const bool exists = loaded || std::filesystem::exists(*p, ec) || ec;
     {
@@ -92,7 +105,7 @@ bool DataFolder::write(std::string_view file_name, std::string_view bytes) const
     if (it != unloaded_->names.end()) {
         std::error_code ec;
         const bool gone = !std::filesystem::exists(*p, ec) && !ec;
-        if (!gone && !keep_side_copy(*root_, file_name)) return false;
+        if (!gone && !keep_side_file(*root_, file_name)) return false;
         unloaded_->names.erase(it);
     }
     return write_file_atomic(*p, bytes);
@@ -107,8 +120,8 @@ std::optional<std::filesystem::path> data_path(std::string_view file_name) {
     return data_folder().path(file_name);
 }
 
-std::optional<std::string> read_data_file(std::string_view file_name) {
-    return data_folder().read(file_name);
+std::optional<std::string> read_data_file(std::string_view file_name, uint64_t max_bytes) {
+    return data_folder().read(file_name, max_bytes);
 }
 
 bool write_data_file(std::string_view file_name, std::string_view bytes) {

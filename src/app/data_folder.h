@@ -2,6 +2,7 @@
 // The data folder "Halvane-Tirrel" under %APPDATA%, and whole-file reads and
 // writes of the small data files kept there.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,11 @@
 namespace halvane {
 
 inline constexpr std::string_view kDataFolderName = "Halvane-Tirrel";
+
+// The bound of a read that names none of its own: the largest of the data
+// files' bounds (kMaxSettingsFileBytes and its neighbours, each stated beside
+// its reader).
+inline constexpr uint64_t kMaxDataFileBytes = 8u << 20;
 
 class DataFolder {
 public:
@@ -26,20 +32,24 @@ public:
 
     std::optional<std::filesystem::path> path(std::string_view file_name) const;
     // Whole file as UTF-8 text; nullopt when there is no folder, the file is
-    // missing or unreadable, or it is not valid UTF-8.
+    // missing or unreadable, larger than max_bytes, or not valid UTF-8.
     //
-    // A file that exists but did not load (locked, unreadable, not UTF-8) is
-    // remembered: its owner carries on with defaults, and the first write()
-    // over it keeps the user's bytes first (see write()).
-    std::optional<std::string> read(std::string_view file_name) const;
+    // A file that exists but did not load (locked, unreadable, too large, not
+    // UTF-8) is remembered: its owner carries on with defaults, and the first
+    // write() over it keeps the user's bytes first (see write()).
+    std::optional<std::string> read(std::string_view file_name,
+                                    uint64_t max_bytes = kMaxDataFileBytes) const;
+    // The same without the UTF-8 check, for owners that skip a bad line alone.
+    std::optional<std::string> read_bytes(std::string_view file_name, uint64_t max_bytes) const;
     // Creates the folder (errors ignored), then replaces the file atomically.
     // Returns whether the new contents are in place.
     //
-    // Over a file that exists and did not load, the old bytes are first copied
-    // to a new side file next to it (side_file_name(), the first number not
-    // yet taken; an earlier side file is never replaced). When that copy cannot
-    // be made (the file is still locked, say), nothing is written and false is
-    // returned, so that a later save tries again.
+    // A file that exists and did not load is first renamed to a new side file
+    // next to it (side_file_name(), the first number not yet taken; an
+    // earlier side file is never replaced), so its bytes are kept however
+    // large it is. When that cannot be done (the file is still locked, say),
+    // nothing is written and false is returned, so that a later save tries
+    // again.
     bool write(std::string_view file_name, std::string_view bytes) const;
 
     // For a file that loaded only in part (its owner skipped a bad line): the
@@ -53,6 +63,9 @@ public:
 private:
     struct Unloaded;
 
+    std::optional<std::string> read_checked(std::string_view file_name, uint64_t max_bytes,
+                                            bool utf8) const;
+
     std::optional<std::filesystem::path> root_;
     // Names of the files that exist but did not load; shared by copies.
     std::shared_ptr<Unloaded> unloaded_;
@@ -62,7 +75,7 @@ private:
 const DataFolder& data_folder();
 
 std::optional<std::filesystem::path> data_path(std::string_view file_name);
-std::optional<std::string> read_data_file(std::string_view file_name);
+std::optional<std::string> read_data_file(std::string_view file_name, uint64_t max_bytes);
 bool write_data_file(std::string_view file_name, std::string_view bytes);
 
 }  // namespace halvane

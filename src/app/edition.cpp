@@ -123,7 +123,7 @@ std::string format_edition(const TabSet& set) {
 
 TabSet load_edition(const DataFileReader& read) {
     if (!read) return parse_edition({});
-    const std::optional<std::string> text = read(kEditionFileName);
+    const std::optional<std::string> text = read(kEditionFileName, kMaxEditionFileBytes);
     return parse_edition(text ? std::string_view(*text) : std::string_view{});
 }
 

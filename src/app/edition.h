@@ -17,6 +17,9 @@ namespace halvane {
 std::string_view tab_label(Tab t);
 
 inline constexpr std::string_view kEditionFileName = "edition.txt";
+// edition.txt is six short lines, about a hundred bytes; a file over 64 KiB
+// loads as an unreadable one would.
+inline constexpr uint64_t kMaxEditionFileBytes = 64u << 10;
 
 struct TabSet {
     TabOrder order = kDefaultTabOrder;       // a permutation of 0..8, Settings last
@@ -40,12 +43,15 @@ TabSet parse_edition(std::string_view text);
 // The file's text: exactly six "key=value\n" lines.
 std::string format_edition(const TabSet& set);
 
-// Reading and writing a data-folder file by name ("edition.txt"); the data
-// folder's read_data_file / write_data_file fit these directly.
-using DataFileReader = std::function<std::optional<std::string>(std::string_view name)>;
+// Reading and writing a data-folder file by name ("edition.txt"), a read
+// refused over max_bytes; the data folder's read_data_file / write_data_file
+// fit these directly.
+using DataFileReader =
+    std::function<std::optional<std::string>(std::string_view name, uint64_t max_bytes)>;
 using DataFileWriter = std::function<bool(std::string_view name, std::string_view bytes)>;
 
-// Loads the tab set; a missing or unreadable file gives the defaults.
+// Loads the tab set; a missing, unreadable or too large file gives the
+// defaults.
 // (Smoke-test runs should not call this: they use TabSet{} as it is.)
 TabSet load_edition(const DataFileReader& read);
 // Writes the whole file; returns false when the write failed (callers ignore it).

@@ -41,7 +41,8 @@ AppConfig load_config(HWND hwnd, bool smoke) {
         c.data = &data_folder();
         c.settings = load_settings(data_folder());
         set_ui_english(c.settings.language == Language::English);
-        c.tabs = load_edition([](std::string_view n) { return data_folder().read(n); });
+        c.tabs = load_edition(
+            [](std::string_view n, uint64_t max_bytes) { return data_folder().read(n, max_bytes); });
     }
     c.screenshots_system = screenshots::make_screenshots_system(
         uintptr_t(hwnd), WM_APP_SCREENSHOTS_SCANNED, WM_APP_SCREENSHOT_SAVED);

@@ -2,32 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/data_folder.h"
 #include "app/notch_app.h"
 #include "app/settings.h"
-#include "base/file_io.h"
 #include "planner/planner_hit_test.h"
 #include "text/translate.h"
 
 namespace halvane {
-
-namespace {
-
-// The file's bytes as they are: a line that is not UTF-8 is skipped alone by
-// the loaders, where the data folder's own read would drop the whole file. A
-// file that is there but cannot be read goes through that read, so that the
-// folder keeps its bytes before the first save over it.
-std::optional<std::string> read_planner_file(const DataFolder& data, std::string_view name) {
-    const std::optional<std::filesystem::path> path = data.path(name);
-    if (!path) return std::nullopt;
-    if (std::optional<std::string> bytes = read_file_bytes(*path)) return bytes;
-    return data.read(name);
-}
-
-}  // namespace
 
 // --- the pages' view of the window -------------------------------------------------
 
@@ -61,7 +44,11 @@ void PlannerFeature::load() {
     p.calendar = planner::calendar_view_at(now);
     last_today_ = planner::date_of(now);
     if (data == nullptr) return;
-    const auto read = [data](std::string_view name) { return read_planner_file(*data, name); };
+    // The file's bytes as they are: a line that is not UTF-8 is skipped alone
+    // by the loaders, where the data folder's read() would drop the whole file.
+    const auto read = [data](std::string_view name, uint64_t max_bytes) {
+        return data->read_bytes(name, max_bytes);
+    };
     planner::Loaded<planner::EventList> events = planner::load_calendar(read);
     p.events = std::move(events.items);
     ++p.events_version;

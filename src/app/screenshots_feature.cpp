@@ -80,8 +80,9 @@ ScreenshotsFeature::~ScreenshotsFeature() { system_->wait_for_workers(); }
 
 void ScreenshotsFeature::load() {
     if (data_ == nullptr) return;
-    gallery_.load_settings(
-        screenshots::parse_screenshot_settings(data_->read(screenshots::kScreenshotsFileName)));
+    const DataFolder* data = data_;
+    gallery_.load_settings(screenshots::load_screenshot_settings(
+        [data](std::string_view name, uint64_t max_bytes) { return data->read(name, max_bytes); }));
 }
 
 bool ScreenshotsFeature::clear_hover() {

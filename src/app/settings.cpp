@@ -12,7 +12,6 @@ namespace halvane {
 
 namespace {
 
-constexpr std::string_view kFileName = "settings.txt";
 
 struct FlagKey {
     std::string_view key;
@@ -134,13 +133,13 @@ void clamp_timer_lengths(Settings& s) {
 }
 
 Settings load_settings(const DataFolder& folder) {
-    const auto text = folder.read(kFileName);
+    const auto text = folder.read(kSettingsFileName, kMaxSettingsFileBytes);
     if (!text) return Settings{};
     return parse_settings(*text);
 }
 
 bool save_settings(const DataFolder& folder, const Settings& s) {
-    return folder.write(kFileName, format_settings(s));
+    return folder.write(kSettingsFileName, format_settings(s));
 }
 
 Settings load_settings() { return load_settings(data_folder()); }

@@ -36,6 +36,11 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+inline constexpr std::string_view kSettingsFileName = "settings.txt";
+// settings.txt is thirteen short lines, a few hundred bytes; a file over
+// 64 KiB loads as an unreadable one would.
+inline constexpr uint64_t kMaxSettingsFileBytes = 64u << 10;
+
 // Keys allowed for the area-screenshot shortcut: Print Screen, 0-9, A-Z, F1-F11.
 bool is_allowed_hotkey_key(uint32_t vk);
 // A modifier set below 8 that includes Alt or Ctrl.

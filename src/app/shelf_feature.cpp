@@ -51,7 +51,7 @@ ShelfFeature::ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page, co
 
 void ShelfFeature::load() {
     if (data_ == nullptr) return;
-    page_.load([this](std::string_view name) { return data_->read(name); });
+    page_.load([this](std::string_view name, uint64_t max_bytes) { return data_->read(name, max_bytes); });
 }
 
 void ShelfFeature::save_tick(uint64_t tick) {

@@ -10,14 +10,20 @@
 
 namespace halvane {
 
-// Reads a whole file; nullopt when it cannot be opened or read.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
+// Reads a whole file; nullopt when it cannot be opened or read, or when it
+// is larger than max_bytes (then nothing is read). Every reader states the
+// bound of the file it reads.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path, uint64_t max_bytes);
 
 // Replaces a file's contents without ever leaving a truncated or empty file
 // behind: the bytes go to a temporary file in the same folder, are flushed to
 // disk, and the temporary file then replaces the target in one step. Returns
 // false (and leaves the old file untouched) on any failure.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames a file, never over another: false (and nothing moved) when `to`
+// exists or the move fails, e.g. while another program has `from` open.
+bool move_file_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Value of an environment variable as a path; nullopt when unset or empty.
 std::optional<std::filesystem::path> env_path(const char* name);

@@ -34,6 +34,16 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
     return ok;
 }
 
+bool move_file_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // link() fails when `to` exists; the old name goes only once the new one is there.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::filesystem::path> env_path(const char* name) {
     const char* v = std::getenv(name);
     if (v == nullptr || *v == '\0') return std::nullopt;

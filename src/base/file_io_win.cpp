@@ -65,6 +65,12 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
     return ok;
 }
 
+bool move_file_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
+    return MoveFileExW(api_path(from.native()).c_str(), api_path(to.native()).c_str(),
+                       MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 std::optional<std::filesystem::path> env_path(const char* name) {
     std::wstring wname(name, name + std::char_traits<char>::length(name));
     const DWORD need = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);

@@ -4,7 +4,9 @@
 //
 // UniqueAny<Traits> is a move-only holder parameterised by how a kind of
 // handle is closed and what its empty value is; the aliases below name the
-// kinds the program uses. ComPtr<T> is a small reference-counting COM pointer.
+// kinds the program uses. WindowDc, SelectGuard and GlobalLockGuard pair a
+// call with its undoing for one scope. ComPtr<T> is a small reference-counting
+// COM pointer.
 
 #include <windows.h>
 #include <objbase.h>
@@ -61,6 +63,12 @@ struct FileHandleTraits {
     static void close(pointer p) noexcept { CloseHandle(p); }
 };
 
+struct FindHandleTraits {
+    using pointer = HANDLE;
+    static pointer invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(pointer p) noexcept { FindClose(p); }
+};
+
 inline void close_handle(HANDLE h) noexcept { CloseHandle(h); }
 inline void delete_gdi_object(HGDIOBJ h) noexcept { DeleteObject(h); }
 inline void delete_dc(HDC h) noexcept { DeleteDC(h); }
@@ -71,28 +79,88 @@ inline void global_free(HGLOBAL h) noexcept { GlobalFree(h); }
 using UniqueHandle = UniqueAny<HandleTraits<HANDLE, close_handle>>;
 // CreateFileW results (empty value: INVALID_HANDLE_VALUE).
 using UniqueFile = UniqueAny<FileHandleTraits>;
+// FindFirstFileW / FindFirstFileExW searches (empty value: INVALID_HANDLE_VALUE).
+using UniqueFind = UniqueAny<FindHandleTraits>;
 using UniqueFont = UniqueAny<HandleTraits<HFONT, delete_gdi_object>>;
 using UniqueBitmap = UniqueAny<HandleTraits<HBITMAP, delete_gdi_object>>;
 using UniqueBrush = UniqueAny<HandleTraits<HBRUSH, delete_gdi_object>>;
+using UniquePen = UniqueAny<HandleTraits<HPEN, delete_gdi_object>>;
 using UniqueDc = UniqueAny<HandleTraits<HDC, delete_dc>>;
 using UniqueModule = UniqueAny<HandleTraits<HMODULE, free_library>>;
 using UniqueGlobal = UniqueAny<HandleTraits<HGLOBAL, global_free>>;
 
-// Selects an object into a DC and puts the previous one back when it ends, so
-// no object is ever deleted while selected.
-class SelectGuard {
+// A window's device context from GetDC, given back with ReleaseDC; a null
+// window gives the DC of the whole screen.
+class WindowDc {
 public:
-    SelectGuard(HDC dc, HGDIOBJ object) noexcept
-        : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
-    ~SelectGuard() {
-        if (old_ != nullptr && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+    explicit WindowDc(HWND window) noexcept : window_(window), dc_(GetDC(window)) {}
+    static WindowDc screen() noexcept { return WindowDc(nullptr); }
+    ~WindowDc() {
+        if (dc_ != nullptr) ReleaseDC(window_, dc_);
     }
-    SelectGuard(const SelectGuard&) = delete;
-    SelectGuard& operator=(const SelectGuard&) = delete;
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+
+    HDC get() const noexcept { return dc_; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
 
 private:
+    HWND window_;
     HDC dc_;
-    HGDIOBJ old_;
+};
+
+// Selects an object into a DC and puts the previous one back when it ends, so
+// no object is ever deleted while selected. A null DC or object selects
+// nothing. Move-only: the moved-from guard puts nothing back.
+class SelectGuard {
+public:
+    SelectGuard() noexcept = default;
+    SelectGuard(HDC dc, HGDIOBJ object) noexcept
+        : dc_(dc), old_(dc != nullptr && object != nullptr ? SelectObject(dc, object) : nullptr) {}
+    ~SelectGuard() { restore(); }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+    SelectGuard(SelectGuard&& other) noexcept
+        : dc_(other.dc_), old_(std::exchange(other.old_, nullptr)) {}
+    SelectGuard& operator=(SelectGuard&& other) noexcept {
+        if (this != &other) {
+            restore();
+            dc_ = other.dc_;
+            old_ = std::exchange(other.old_, nullptr);
+        }
+        return *this;
+    }
+
+    // Whether the object went in (SelectObject gave the previous one).
+    bool selected() const noexcept { return old_ != nullptr && old_ != HGDI_ERROR; }
+
+private:
+    void restore() noexcept {
+        if (selected()) SelectObject(dc_, old_);
+        old_ = nullptr;
+    }
+
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+// GlobalLock for the life of the scope; GlobalUnlock at its end.
+class GlobalLockGuard {
+public:
+    explicit GlobalLockGuard(HGLOBAL block) noexcept
+        : block_(block), data_(block != nullptr ? GlobalLock(block) : nullptr) {}
+    ~GlobalLockGuard() {
+        if (data_ != nullptr) GlobalUnlock(block_);
+    }
+    GlobalLockGuard(const GlobalLockGuard&) = delete;
+    GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+
+    // The block's bytes; null when it could not be locked.
+    void* data() const noexcept { return data_; }
+
+private:
+    HGLOBAL block_;
+    void* data_;
 };
 
 template <typename T>

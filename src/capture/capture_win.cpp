@@ -19,7 +19,7 @@
 #include "capture/area_capture.h"
 #include "capture/capture_start.h"
 #include "capture/crop.h"
-#include "render/dib_surface.h"
+#include "render/dib_surface_win.h"
 #include "screenshots/scan.h"
 
 namespace halvane::capture {
@@ -54,6 +54,53 @@ struct BufferedPaintApi {
     }
 };
 
+// BufferedPaintInit for the life of a selection window, undone at its end
+// when it succeeded.
+class BufferedPaintSession {
+public:
+    BufferedPaintSession() = default;
+    ~BufferedPaintSession() {
+        if (ok_) BufferedPaintApi::get().uninit();
+    }
+    BufferedPaintSession(const BufferedPaintSession&) = delete;
+    BufferedPaintSession& operator=(const BufferedPaintSession&) = delete;
+
+    // Initialises once; whether buffered paint can be used.
+    bool start() {
+        if (!ok_) {
+            const BufferedPaintApi& bp = BufferedPaintApi::get();
+            ok_ = bp.init != nullptr && SUCCEEDED(bp.init());
+        }
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+// One BeginBufferedPaint, ended (and copied to the window's DC) with the
+// scope. Without a buffer the target is the window's DC itself.
+class PaintBuffer {
+public:
+    PaintBuffer(bool use, HDC dc, const RECT& area) : target_(dc) {
+        if (!use) return;
+        buffer_ = BufferedPaintApi::get().begin(dc, &area, BPBF_COMPATIBLEBITMAP, nullptr, &target_);
+        if (buffer_ == nullptr) target_ = dc;
+    }
+    ~PaintBuffer() {
+        if (buffer_ != nullptr) BufferedPaintApi::get().end(buffer_, TRUE);
+    }
+    PaintBuffer(const PaintBuffer&) = delete;
+    PaintBuffer& operator=(const PaintBuffer&) = delete;
+
+    HDC target() const { return target_; }
+
+private:
+    HDC target_;
+    HPAINTBUFFER buffer_ = nullptr;
+};
+
 // The thread's DPI awareness for the start of a capture: per-monitor V2,
 // else V1; the previous context comes back at the end of the scope.
 class ThreadDpiScope {
@@ -84,37 +131,39 @@ UINT dpi_for_window(HWND hwnd) {
         if (const UINT dpi = for_window(hwnd); dpi != 0) return dpi;
     }
     UINT dpi = 96;
-    if (HDC dc = GetDC(hwnd)) {
-        if (const int d = GetDeviceCaps(dc, LOGPIXELSX); d > 0) dpi = UINT(d);
-        ReleaseDC(hwnd, dc);
+    if (const win::WindowDc dc(hwnd); dc) {
+        if (const int d = GetDeviceCaps(dc.get(), LOGPIXELSX); d > 0) dpi = UINT(d);
     }
     return dpi;
+}
+
+// A round-capped solid pen of the stroke's width and colour.
+win::UniquePen stroke_pen(int32_t width, uint32_t colour) {
+    LOGBRUSH lb{BS_SOLID, colorref(colour), 0};
+    return win::UniquePen(ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                       DWORD(std::max(width, 1)), &lb, 0, nullptr));
 }
 
 // The stroke pens: made once per capture (outline and the three colours).
 class PenSet {
 public:
     void add(int32_t width, uint32_t colour) {
-        LOGBRUSH lb{BS_SOLID, colorref(colour), 0};
-        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                                DWORD(std::max(width, 1)), &lb, 0, nullptr);
-        if (pen != nullptr) pens_.push_back({width, colour, pen});
+        if (win::UniquePen pen = stroke_pen(width, colour)) {
+            pens_.push_back({width, colour, std::move(pen)});
+        }
     }
     HPEN find(int32_t width, uint32_t colour) const {
         for (const Entry& e : pens_)
-            if (e.width == width && e.colour == colour) return e.pen;
+            if (e.width == width && e.colour == colour) return e.pen.get();
         return nullptr;
     }
     bool complete(size_t count) const { return pens_.size() == count; }
-    ~PenSet() {
-        for (const Entry& e : pens_) DeleteObject(e.pen);
-    }
 
 private:
     struct Entry {
         int32_t width;
         uint32_t colour;
-        HPEN pen;
+        win::UniquePen pen;
     };
     std::vector<Entry> pens_;
 };
@@ -127,12 +176,10 @@ public:
                   const RectI& clip) override {
         if (pts.size() < 2) return;
         HPEN pen = pens_.find(width, colour);
-        HPEN own = nullptr;
+        win::UniquePen own;  // deleted after RestoreDC has put the old pen back
         if (pen == nullptr) {
-            LOGBRUSH lb{BS_SOLID, colorref(colour), 0};
-            own = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                               DWORD(std::max(width, 1)), &lb, 0, nullptr);
-            pen = own;
+            own = stroke_pen(width, colour);
+            pen = own.get();
             if (pen == nullptr) return;
         }
         std::vector<POINT> points;
@@ -143,7 +190,6 @@ public:
         SelectObject(dc_, pen);
         Polyline(dc_, points.data(), int(points.size()));
         RestoreDC(dc_, saved);
-        if (own != nullptr) DeleteObject(own);
     }
 
 private:
@@ -163,37 +209,30 @@ public:
     void copy_frozen(const RectI& r) override { blit(frozen_, r); }
     void copy_dimmed(const RectI& r) override { blit(dimmed_, r); }
     void round_box(const RectI& r, int32_t corner, uint32_t fill, uint32_t outline) override {
-        HBRUSH brush = CreateSolidBrush(colorref(fill));
-        HPEN pen = CreatePen(PS_SOLID, 1, colorref(outline));
-        HGDIOBJ old_brush = SelectObject(dc_, brush);
-        HGDIOBJ old_pen = SelectObject(dc_, pen);
+        const win::UniqueBrush brush(CreateSolidBrush(colorref(fill)));
+        const win::UniquePen pen(CreatePen(PS_SOLID, 1, colorref(outline)));
+        const win::SelectGuard use_brush(dc_, brush.get());
+        const win::SelectGuard use_pen(dc_, pen.get());
         RoundRect(dc_, r.left, r.top, r.right, r.bottom, corner, corner);
-        SelectObject(dc_, old_pen);
-        SelectObject(dc_, old_brush);
-        DeleteObject(pen);
-        DeleteObject(brush);
     }
     void fill(const RectI& r, uint32_t colour) override {
-        HBRUSH brush = CreateSolidBrush(colorref(colour));
+        const win::UniqueBrush brush(CreateSolidBrush(colorref(colour)));
         const RECT rc = to_rect(r);
-        FillRect(dc_, &rc, brush);
-        DeleteObject(brush);
+        FillRect(dc_, &rc, brush.get());
     }
     void frame(const RectI& r, uint32_t colour) override {
-        HBRUSH brush = CreateSolidBrush(colorref(colour));
+        const win::UniqueBrush brush(CreateSolidBrush(colorref(colour)));
         const RECT rc = to_rect(r);
-        FrameRect(dc_, &rc, brush);
-        DeleteObject(brush);
+        FrameRect(dc_, &rc, brush.get());
     }
     void text(const RectI& r, std::string_view utf8, uint32_t colour) override {
         const std::wstring w = wide(utf8);
         RECT rc = to_rect(r);
-        HGDIOBJ old = SelectObject(dc_, font_);
+        const win::SelectGuard use_font(dc_, font_);
         SetBkMode(dc_, TRANSPARENT);
         SetTextColor(dc_, colorref(colour));
         DrawTextW(dc_, w.c_str(), int(w.size()), &rc,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc_, old);
     }
 
 private:
@@ -211,10 +250,6 @@ class SelectionWindow final : public CaptureHost {
 public:
     explicit SelectionWindow(CaptureRequest request, std::string folder)
         : request_(std::move(request)), folder_(std::move(folder)) {}
-    ~SelectionWindow() override {
-        if (font_ != nullptr) DeleteObject(font_);
-        if (buffered_paint_) BufferedPaintApi::get().uninit();
-    }
     SelectionWindow(const SelectionWindow&) = delete;
     SelectionWindow& operator=(const SelectionWindow&) = delete;
 
@@ -266,16 +301,18 @@ private:
     bool create_window(const RECT& monitor);
     bool show();
 
+    // Members end in reverse order: the font, buffered paint, then the
+    // capture and what it draws with.
     CaptureRequest request_;
     std::string folder_;
     HWND hwnd_ = nullptr;
     render::DibSurface frozen_;
     render::DibSurface dimmed_;
-    HFONT font_ = nullptr;
     PenSet pens_;
     std::unique_ptr<GdiStrokes> burn_;
     std::unique_ptr<AreaCapture> capture_;
-    bool buffered_paint_ = false;
+    BufferedPaintSession buffered_paint_;
+    win::UniqueFont font_;
     bool quiet_ = false;  // a failed start: the channel is dropped without a status
     int depth_ = 0;
     bool dead_ = false;
@@ -359,16 +396,9 @@ void SelectionWindow::paint() {
     if (dc == nullptr) return;
     const RectI dirty{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
     if (capture_ && !dirty.empty()) {
-        HDC target = dc;
-        HPAINTBUFFER buffer = nullptr;
-        if (buffered_paint_) {
-            buffer = BufferedPaintApi::get().begin(dc, &ps.rcPaint, BPBF_COMPATIBLEBITMAP,
-                                                   nullptr, &target);
-            if (buffer == nullptr) target = dc;
-        }
-        GdiPainter painter(target, pens_, frozen_.dc(), dimmed_.dc(), font_);
+        const PaintBuffer buffer(buffered_paint_.ok(), dc, ps.rcPaint);
+        GdiPainter painter(buffer.target(), pens_, frozen_.dc(), dimmed_.dc(), font_.get());
         capture_->paint(painter, dirty);
-        if (buffer != nullptr) BufferedPaintApi::get().end(buffer, TRUE);
     }
     EndPaint(hwnd_, &ps);
 }
@@ -377,13 +407,15 @@ bool SelectionWindow::create_window(const RECT& mon) {
     const int32_t width = mon.right - mon.left;
     const int32_t height = mon.bottom - mon.top;
     // 5. The screen as it is now, and its darkened copy.
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) return false;
-    frozen_ = render::DibSurface::create(screen, width, height);
-    bool copied = frozen_.valid() && BitBlt(frozen_.dc(), 0, 0, width, height, screen, mon.left,
-                                            mon.top, SRCCOPY | CAPTUREBLT);
-    if (copied) dimmed_ = render::DibSurface::create(screen, width, height);
-    ReleaseDC(nullptr, screen);
+    bool copied = false;
+    {
+        const win::WindowDc screen = win::WindowDc::screen();
+        if (!screen) return false;
+        frozen_ = render::DibSurface::create(screen.get(), width, height);
+        copied = frozen_.valid() && BitBlt(frozen_.dc(), 0, 0, width, height, screen.get(),
+                                           mon.left, mon.top, SRCCOPY | CAPTUREBLT);
+        if (copied) dimmed_ = render::DibSurface::create(screen.get(), width, height);
+    }
     if (!copied || !dimmed_.valid()) return false;
     GdiFlush();
     darken(frozen_.pixels(), dimmed_.pixels(), size_t(width) * size_t(height));
@@ -408,15 +440,14 @@ bool SelectionWindow::show() {
     const int32_t width = frozen_.width();
     const int32_t height = frozen_.height();
     const double s = interface_scale(width, dpi_for_window(hwnd_));
-    font_ = CreateFontW(-std::max(scaled(14, s), 1), 0, 0, 0, 500, FALSE, FALSE, FALSE,
-                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
-    if (font_ == nullptr) return false;
+    font_.reset(CreateFontW(-std::max(scaled(14, s), 1), 0, 0, 0, 500, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+    if (!font_) return false;
     pens_.add(outline_pen_width(s), kStrokeOutline);
     for (const uint32_t colour : kStrokeColours) pens_.add(colour_pen_width(s), colour);
     if (!pens_.complete(1 + kStrokeColours.size())) return false;
-    const BufferedPaintApi& bp = BufferedPaintApi::get();
-    buffered_paint_ = bp.init != nullptr && SUCCEEDED(bp.init());
+    buffered_paint_.start();
     burn_ = std::make_unique<GdiStrokes>(frozen_.dc(), pens_);
     capture_ = std::make_unique<AreaCapture>(*this, width, height, s);
     // 8. In front, with the keyboard.

@@ -60,15 +60,13 @@ struct ClipboardFormats {
     bool complete() const {
         return png != 0 && exclusion != 0 && history_permission != 0 && cloud_permission != 0;
     }
+    // Takes the ids of a newer registration for those still 0.
+    void take_missing(const ClipboardFormats& fresh) {
+        if (png == 0) png = fresh.png;
+        if (exclusion == 0) exclusion = fresh.exclusion;
+        if (history_permission == 0) history_permission = fresh.history_permission;
+        if (cloud_permission == 0) cloud_permission = fresh.cloud_permission;
+    }
 };
-
-// Takes from a fresh registration the ids still missing (0: that
-// registration failed before), so one failure is tried again.
-inline void fill_missing_formats(ClipboardFormats& have, const ClipboardFormats& fresh) {
-    if (have.png == 0) have.png = fresh.png;
-    if (have.exclusion == 0) have.exclusion = fresh.exclusion;
-    if (have.history_permission == 0) have.history_permission = fresh.history_permission;
-    if (have.cloud_permission == 0) have.cloud_permission = fresh.cloud_permission;
-}
 
 }  // namespace halvane::clipboard

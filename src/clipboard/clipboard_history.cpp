@@ -54,8 +54,8 @@ bool within_limits(size_t count, size_t images, uint64_t memory) {
 
 }  // namespace
 
-void ClipboardHistory::register_missing_formats(ClipboardSystem& system) {
-    fill_missing_formats(formats_, system.register_formats());
+void register_missing_formats(ClipboardFormats& formats, ClipboardSystem& system) {
+    if (!formats.complete()) formats.take_missing(system.register_formats());
 }
 
 void ClipboardHistory::cancel_jobs() {
@@ -85,7 +85,7 @@ void ClipboardHistory::set_mode(ClipboardSystem& system, bool history_on, bool i
         return;
     }
     if (!listening_) {
-        register_missing_formats(system);
+        formats_.take_missing(system.register_formats());
         if (system.add_listener()) {
             listening_ = true;
             status_ = ClipboardStatus::None;
@@ -214,7 +214,7 @@ void ClipboardHistory::start_next_job(ClipboardSystem& system) {
     } else {
         return;
     }
-    if (!formats_.complete()) register_missing_formats(system);
+    register_missing_formats(formats_, system);
 
     ClipboardJobStart start;
     start.job = std::move(job);

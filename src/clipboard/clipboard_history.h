@@ -102,6 +102,11 @@ public:
     virtual bool start_job(ClipboardJobStart start) = 0;
 };
 
+// Fills in the ids of `formats` that are still 0 from a new registration: a
+// registration that failed is tried again on the next call instead of
+// leaving its id 0 for good. Nothing is registered while all are known.
+void register_missing_formats(ClipboardFormats& formats, ClipboardSystem& system);
+
 // Results of writes made for the Templates page.
 enum class TemplateCopyState : uint8_t { Failed = 0, Succeeded = 1, Nothing = 2 };
 
@@ -157,7 +162,6 @@ private:
         bool from_templates = false;
     };
 
-    void register_missing_formats(ClipboardSystem& system);
     void cancel_jobs();
     void clamp_scroll();
     size_t pinned_count() const;

@@ -7,21 +7,68 @@ namespace halvane::clipboard {
 
 namespace {
 
-// Opens the clipboard, retrying briefly while another program holds it. A
-// capture gives up as soon as it is no longer wanted or a newer change has
-// happened, since that change brings its own capture.
-bool open_with_retries(ClipboardAccess& clipboard, bool as_program_window, const std::atomic<bool>& wanted,
-                       std::optional<uint32_t> sequence) {
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (attempt > 0) {
-            clipboard.pause_ms(kOpenRetryPauseMs);
-            if (!wanted.load()) return false;
-            if (sequence && clipboard.sequence_number() != *sequence) return false;
+// The clipboard held open for one scope: whatever way the scope ends (an
+// early return, an exception such as bad_alloc while reading), the clipboard
+// is closed, and only once.
+class ClipboardScope {
+public:
+    explicit ClipboardScope(ClipboardAccess& clipboard) : clipboard_(clipboard) {}
+    ~ClipboardScope() { close(); }
+    ClipboardScope(const ClipboardScope&) = delete;
+    ClipboardScope& operator=(const ClipboardScope&) = delete;
+
+    // Opens the clipboard, retrying briefly while another program holds it.
+    // A capture gives up as soon as it is no longer wanted or a newer change
+    // has happened, since that change brings its own capture.
+    bool open_with_retries(bool as_program_window, const std::atomic<bool>& wanted,
+                           std::optional<uint32_t> sequence) {
+        for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+            if (attempt > 0) {
+                clipboard_.pause_ms(kOpenRetryPauseMs);
+                if (!wanted.load()) return false;
+                if (sequence && clipboard_.sequence_number() != *sequence) return false;
+            }
+            if (clipboard_.open(as_program_window)) {
+                open_ = true;
+                return true;
+            }
         }
-        if (clipboard.open(as_program_window)) return true;
+        return false;
     }
-    return false;
-}
+    void close() {
+        if (open_) {
+            open_ = false;
+            clipboard_.close();
+        }
+    }
+
+private:
+    ClipboardAccess& clipboard_;
+    bool open_ = false;
+};
+
+// A block from alloc_block, freed at the end of the scope unless the system
+// took it.
+class HeldBlock {
+public:
+    HeldBlock(ClipboardAccess& clipboard, std::optional<ClipboardAccess::Block> block)
+        : clipboard_(clipboard), block_(block.value_or(0)), held_(block.has_value()) {}
+    ~HeldBlock() {
+        if (held_) clipboard_.free_block(block_);
+    }
+    HeldBlock(const HeldBlock&) = delete;
+    HeldBlock& operator=(const HeldBlock&) = delete;
+
+    explicit operator bool() const { return held_; }
+    ClipboardAccess::Block get() const { return block_; }
+    // SetClipboardData took it: the system frees it now.
+    void taken() { held_ = false; }
+
+private:
+    ClipboardAccess& clipboard_;
+    ClipboardAccess::Block block_;
+    bool held_;
+};
 
 bool bitmap_size_acceptable(const std::optional<std::pair<int64_t, int64_t>>& size) {
     if (!size) return false;
@@ -64,21 +111,18 @@ ClipboardJobResult run_capture_job(ClipboardAccess& clipboard, uint32_t sequence
     // may be kept, so it keeps nothing.
     if (formats.exclusion == 0 || formats.history_permission == 0 || formats.cloud_permission == 0)
         return nothing();
-    if (!open_with_retries(clipboard, false, wanted, sequence)) return nothing();
+    ClipboardScope open(clipboard);
+    if (!open.open_with_retries(false, wanted, sequence)) return nothing();
 
-    const auto skip = [&] {
-        clipboard.close();
-        return nothing();
-    };
     if (!wanted.load() || clipboard.sequence_number() != sequence || clipboard.program_window_is_owner() ||
         clipboard.has_format(formats.exclusion))
-        return skip();
+        return nothing();
     for (uint32_t permission : {formats.history_permission, formats.cloud_permission}) {
         if (!clipboard.has_format(permission)) continue;
         const auto value = clipboard.read(permission, 1, kMaxPermissionBytes);
         std::optional<std::span<const uint8_t>> view;
         if (value) view = std::span<const uint8_t>(*value);
-        if (permission_denies(view)) return skip();
+        if (permission_denies(view)) return nothing();
     }
 
     std::optional<ClipboardText> text;
@@ -120,7 +164,7 @@ ClipboardJobResult run_capture_job(ClipboardAccess& clipboard, uint32_t sequence
         if (!stopped && png_present) read_png();
     }
 
-    clipboard.close();
+    open.close();
     if (!wanted.load()) return nothing();
 
     std::optional<ClipboardImage> image;
@@ -157,39 +201,33 @@ bool run_write_job(ClipboardAccess& clipboard, const WriteJob& job, const Clipbo
     }
     if (formats.exclusion == 0) return false;
 
-    const auto payload_block = clipboard.alloc_block(payload);
+    HeldBlock payload_block(clipboard, clipboard.alloc_block(payload));
     if (!payload_block) return false;
     static constexpr uint8_t kMarker[1] = {1};
-    const auto marker_block = clipboard.alloc_block(kMarker);
-    if (!marker_block) {
-        clipboard.free_block(*payload_block);
-        return false;
-    }
-    const auto fail = [&](bool opened) {
-        clipboard.free_block(*payload_block);
-        clipboard.free_block(*marker_block);
-        if (opened) clipboard.close();
-        return false;
-    };
+    HeldBlock marker_block(clipboard, clipboard.alloc_block(kMarker));
+    if (!marker_block) return false;
 
-    if (!open_with_retries(clipboard, true, wanted, std::nullopt)) return fail(false);
-    if (!wanted.load() || !clipboard.empty()) return fail(true);
-    if (!clipboard.set_block(formats.exclusion, *marker_block)) return fail(true);
-    const bool ok = clipboard.set_block(payload_format, *payload_block);
-    if (!ok) clipboard.free_block(*payload_block);
-    clipboard.close();
-    return ok;
+    // Declared after the blocks: the clipboard is closed before a block that
+    // was not taken is freed.
+    ClipboardScope open(clipboard);
+    if (!open.open_with_retries(true, wanted, std::nullopt)) return false;
+    if (!wanted.load() || !clipboard.empty()) return false;
+    if (!clipboard.set_block(formats.exclusion, marker_block.get())) return false;
+    marker_block.taken();
+    if (!clipboard.set_block(payload_format, payload_block.get())) return false;
+    payload_block.taken();
+    return true;
 }
 
 std::optional<std::string> run_text_read_job(ClipboardAccess& clipboard, const std::atomic<bool>& wanted) {
-    if (!open_with_retries(clipboard, false, wanted, std::nullopt)) return std::nullopt;
+    ClipboardScope open(clipboard);
+    if (!open.open_with_retries(false, wanted, std::nullopt)) return std::nullopt;
     std::optional<std::string> text;
     if (wanted.load() && clipboard.has_format(kFormatUnicodeText)) {
         if (auto block = clipboard.read(kFormatUnicodeText, 1, kMaxTextBytes)) {
             if (auto content = make_text_content(*block); content && content->text) text = *content->text;
         }
     }
-    clipboard.close();
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "base/handles_win.h"
 #include "base/thread.h"
 #include "base/wide_win.h"
 #include "clipboard/clipboard_win.h"
@@ -43,11 +44,10 @@ public:
         // bound is not read at all.
         const SIZE_T size = GlobalSize(data);
         if (size < min_bytes || size > max_bytes) return std::nullopt;
-        const void* p = GlobalLock(data);
-        if (p == nullptr) return std::nullopt;
+        const win::GlobalLockGuard locked(data);
+        if (locked.data() == nullptr) return std::nullopt;
         std::vector<uint8_t> out(size);
-        std::memcpy(out.data(), p, size);
-        GlobalUnlock(data);
+        std::memcpy(out.data(), locked.data(), size);
         return out;
     }
 
@@ -67,16 +67,14 @@ public:
     bool empty() override { return EmptyClipboard() != FALSE; }
 
     std::optional<Block> alloc_block(std::span<const uint8_t> bytes) override {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
-        if (block == nullptr) return std::nullopt;
-        void* p = GlobalLock(block);
-        if (p == nullptr) {
-            GlobalFree(block);
-            return std::nullopt;
+        win::UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size()));
+        if (!block) return std::nullopt;
+        {
+            const win::GlobalLockGuard locked(block.get());
+            if (locked.data() == nullptr) return std::nullopt;
+            if (!bytes.empty()) std::memcpy(locked.data(), bytes.data(), bytes.size());
         }
-        if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-        GlobalUnlock(block);
-        return reinterpret_cast<Block>(block);
+        return reinterpret_cast<Block>(block.release());
     }
 
     void free_block(Block block) override { GlobalFree(reinterpret_cast<HGLOBAL>(block)); }

@@ -8,7 +8,7 @@ bool TemplateClipboardRunner::start(ClipboardSystem& system, ClipboardJob job) {
     if (wanted_) wanted_->store(false);
     wanted_.reset();
     link_.reset();
-    if (!formats_.complete()) fill_missing_formats(formats_, system.register_formats());
+    register_missing_formats(formats_, system);
     ClipboardJobStart start;
     start.job = std::move(job);
     start.formats = formats_;

@@ -20,6 +20,11 @@ namespace halvane {
 
 inline constexpr int64_t kNotFoundLifetime = 86'400;
 
+// A cache file is written from one lyrics answer (a body of at most
+// kLyricsBodyCap, 4 MiB); a file larger than this is a miss, like an
+// unreadable one, and the next answer replaces it.
+inline constexpr uint64_t kMaxLyricsCacheFileBytes = 8u << 20;
+
 // 64-bit FNV-1a over bytes.
 uint64_t fnv1a64(std::string_view bytes);
 

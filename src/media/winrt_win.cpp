@@ -32,17 +32,14 @@ Combase load_combase() {
 class WakeState {
 public:
     WakeState() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~WakeState() {
-        if (event_) CloseHandle(event_);
-    }
-    HANDLE event() const { return event_; }
+    HANDLE event() const { return event_.get(); }
     void add_ref() { refs_.fetch_add(1); }
     void release() {
         if (refs_.fetch_sub(1) == 1) delete this;
     }
 
 private:
-    HANDLE event_;
+    win::UniqueHandle event_;
     std::atomic<long> refs_{1};
 };
 
@@ -98,24 +95,22 @@ IID to_iid(const winrt_ids::Guid& g) {
     return iid;
 }
 
+void HStringTraits::close(pointer p) noexcept {
+    if (const Combase* c = combase()) c->WindowsDeleteString(p);
+}
+
 HString::HString(const wchar_t* text) {
     const Combase* c = combase();
     if (c == nullptr) return;
-    if (FAILED(c->WindowsCreateString(text, UINT32(wcslen(text)), &h_))) h_ = nullptr;
-}
-
-void HString::reset() {
-    if (h_ != nullptr) {
-        if (const Combase* c = combase()) c->WindowsDeleteString(h_);
-        h_ = nullptr;
-    }
+    HStringHandle made = nullptr;
+    if (SUCCEEDED(c->WindowsCreateString(text, UINT32(wcslen(text)), &made))) h_.reset(made);
 }
 
 std::string HString::utf8() const {
     const Combase* c = combase();
-    if (h_ == nullptr || c == nullptr) return std::string();
+    if (!h_ || c == nullptr) return std::string();
     UINT32 length = 0;
-    const wchar_t* raw = c->WindowsGetStringRawBuffer(h_, &length);
+    const wchar_t* raw = c->WindowsGetStringRawBuffer(h_.get(), &length);
     if (raw == nullptr) return std::string();
     return narrow(std::wstring_view(raw, length));
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/handles_win.h"
 #include "media/winrt_ids.h"
 
 namespace halvane::media::winrt {
@@ -35,25 +36,26 @@ const Combase* combase();
 
 IID to_iid(const winrt_ids::Guid& g);
 
+// Gives an HSTRING back with WindowsDeleteString (through combase()).
+struct HStringTraits {
+    using pointer = HStringHandle;
+    static pointer invalid() noexcept { return nullptr; }
+    static void close(pointer p) noexcept;
+};
+
 // An owned HSTRING.
 class HString {
 public:
     HString() = default;
     explicit HString(const wchar_t* text);
-    ~HString() { reset(); }
-    HString(const HString&) = delete;
-    HString& operator=(const HString&) = delete;
-    HStringHandle get() const { return h_; }
-    HStringHandle* put() {
-        reset();
-        return &h_;
-    }
-    void reset();
+    HStringHandle get() const { return h_.get(); }
+    HStringHandle* put() { return h_.put(); }
+    void reset() { h_.reset(); }
     // UTF-8 of the string (an empty HSTRING is an empty text).
     std::string utf8() const;
 
 private:
-    HStringHandle h_ = nullptr;
+    win::UniqueAny<HStringTraits> h_;
 };
 
 enum class AsyncStatus : int32_t { Started = 0, Completed = 1, Canceled = 2, Error = 3 };

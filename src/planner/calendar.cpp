@@ -256,7 +256,8 @@ Loaded<EventList> parse_calendar(std::string_view text) {
 }
 
 Loaded<EventList> load_calendar(const ReadDataFn& read) {
-    const std::optional<std::string> text = read ? read(kCalendarFileName) : std::nullopt;
+    const std::optional<std::string> text =
+        read ? read(kCalendarFileName, kMaxCalendarFileBytes) : std::nullopt;
     return text ? parse_calendar(*text) : Loaded<EventList>{};
 }
 

@@ -2,6 +2,7 @@
 // How the planner reaches the data folder: the app passes its whole-file read
 // and write, so this folder needs nothing from the app.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,11 +12,17 @@
 
 namespace halvane::planner {
 
-using ReadDataFn = std::function<std::optional<std::string>(std::string_view name)>;
+// A read is refused over max_bytes.
+using ReadDataFn =
+    std::function<std::optional<std::string>(std::string_view name, uint64_t max_bytes)>;
 using WriteDataFn = std::function<bool(std::string_view name, std::string_view bytes)>;
 
 inline constexpr std::string_view kCalendarFileName = "calendar.txt";
 inline constexpr std::string_view kTodosFileName = "todos.txt";
+// A line per event or to-do, a few hundred bytes each: tens of thousands
+// stay below these. A larger file loads as an unreadable one would.
+inline constexpr uint64_t kMaxCalendarFileBytes = 8u << 20;
+inline constexpr uint64_t kMaxTodosFileBytes = 4u << 20;
 
 // A list read from its file. `partial` is set when the file was there but at
 // least one line was skipped: saving the list would lose those lines, so the

@@ -48,7 +48,8 @@ Loaded<TodoList> parse_todos(std::string_view text) {
 }
 
 Loaded<TodoList> load_todos(const ReadDataFn& read) {
-    const std::optional<std::string> text = read ? read(kTodosFileName) : std::nullopt;
+    const std::optional<std::string> text =
+        read ? read(kTodosFileName, kMaxTodosFileBytes) : std::nullopt;
     return text ? parse_todos(*text) : Loaded<TodoList>{};
 }
 

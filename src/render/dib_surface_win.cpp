@@ -1,16 +1,14 @@
-#include <windows.h>
+#include "render/dib_surface_win.h"
 
 #include <utility>
 
-#include "render/dib_surface.h"
-
 namespace halvane::render {
 
-DibSurface DibSurface::create(HDC__* compatible_with, int32_t width, int32_t height) {
+DibSurface DibSurface::create(HDC compatible_with, int32_t width, int32_t height) {
     DibSurface s;
     if (!dib_size_allowed(width, height)) return s;
-    HDC dc = CreateCompatibleDC(compatible_with);
-    if (dc == nullptr) return s;
+    win::UniqueDc dc(CreateCompatibleDC(compatible_with));
+    if (!dc) return s;
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = width;
@@ -19,53 +17,37 @@ DibSurface DibSurface::create(HDC__* compatible_with, int32_t width, int32_t hei
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr || bits == nullptr) {
-        if (bitmap != nullptr) DeleteObject(bitmap);
-        DeleteDC(dc);
-        return s;
-    }
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    if (old == nullptr || old == HGDI_ERROR) {
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        return s;
-    }
-    s.dc_ = dc;
-    s.bitmap_ = bitmap;
-    s.old_ = old;
+    win::UniqueBitmap bitmap(CreateDIBSection(dc.get(), &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || bits == nullptr) return s;
+    win::SelectGuard select(dc.get(), bitmap.get());
+    if (!select.selected()) return s;
+    s.dc_ = std::move(dc);
+    s.bitmap_ = std::move(bitmap);
+    s.select_ = std::move(select);
     s.pixels_ = static_cast<uint32_t*>(bits);
     s.width_ = width;
     s.height_ = height;
     return s;
 }
 
-void DibSurface::release() {
-    if (dc_ != nullptr) {
-        SelectObject(dc_, static_cast<HGDIOBJ>(old_));
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    dc_ = nullptr;
-    bitmap_ = nullptr;
-    old_ = nullptr;
-    pixels_ = nullptr;
-    width_ = height_ = 0;
-}
-
-DibSurface::~DibSurface() { release(); }
-
-DibSurface::DibSurface(DibSurface&& other) noexcept { *this = std::move(other); }
+DibSurface::DibSurface(DibSurface&& other) noexcept
+    : dc_(std::move(other.dc_)),
+      bitmap_(std::move(other.bitmap_)),
+      select_(std::move(other.select_)),
+      pixels_(std::exchange(other.pixels_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)) {}
 
 DibSurface& DibSurface::operator=(DibSurface&& other) noexcept {
     if (this != &other) {
-        release();
-        std::swap(dc_, other.dc_);
-        std::swap(bitmap_, other.bitmap_);
-        std::swap(old_, other.old_);
-        std::swap(pixels_, other.pixels_);
-        std::swap(width_, other.width_);
-        std::swap(height_, other.height_);
+        // The surface held so far is released first, in its own order.
+        { const DibSurface old(std::move(*this)); }
+        dc_ = std::move(other.dc_);
+        bitmap_ = std::move(other.bitmap_);
+        select_ = std::move(other.select_);
+        pixels_ = std::exchange(other.pixels_, nullptr);
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
     }
     return *this;
 }

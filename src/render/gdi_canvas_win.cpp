@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/handles_win.h"
-#include "render/dib_surface.h"
+#include "render/dib_surface_win.h"
 #include "render/fatal.h"
 #include "render/gdi_canvas.h"
 #include "render/text_cache.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "render/fonts.h"
-#include "render/frame_surface.h"
+#include "render/frame_surface_win.h"
 #include "render/gdi_canvas.h"
 #include "render/renderer.h"
 #include "render/text_cache.h"

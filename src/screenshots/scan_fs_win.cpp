@@ -59,9 +59,10 @@ public:
     std::optional<std::vector<DirEntry>> list(const std::string& folder) override {
         WIN32_FIND_DATAW found{};
         const std::wstring pattern = wide_path(join(folder, "*"));
-        const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (h == INVALID_HANDLE_VALUE) {
+        const win::UniqueFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                                      FindExSearchNameMatch, nullptr,
+                                                      FIND_FIRST_EX_LARGE_FETCH));
+        if (!search) {
             if (GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;
             return std::vector<DirEntry>{};
         }
@@ -72,9 +73,8 @@ public:
             if (name == L"." || name == L"..") continue;
             auto utf8 = narrow_exact(name);
             out.push_back(DirEntry{utf8.value_or(std::string()), utf8.has_value()});
-        } while (FindNextFileW(h, &found));
+        } while (FindNextFileW(search.get(), &found));
         const DWORD error = GetLastError();
-        FindClose(h);
         if (error != ERROR_NO_MORE_FILES) return std::nullopt;
         return out;
     }

@@ -38,6 +38,11 @@ ScreenshotSettings parse_screenshot_settings(const std::optional<std::string>& t
     return s;
 }
 
+ScreenshotSettings load_screenshot_settings(const ReadDataFn& read) {
+    if (!read) return ScreenshotSettings{};
+    return parse_screenshot_settings(read(kScreenshotsFileName, kMaxScreenshotsFileBytes));
+}
+
 std::string serialize_screenshot_settings(const ScreenshotSettings& s) {
     std::string out = "{\"folder\":";
     out += s.folder ? nlohmann::json(*s.folder).dump(-1, ' ', false,

@@ -61,7 +61,8 @@ std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta
 // --- load and periodic save -----------------------------------------------------
 
 void ShelfPage::load(const ReadDataFn& read) {
-    const std::optional<std::string> text = read ? read(kShelfFileName) : std::nullopt;
+    const std::optional<std::string> text =
+        read ? read(kShelfFileName, kMaxShelfFileBytes) : std::nullopt;
     items = text ? parse_shelf(*text, meta_) : std::vector<ShelfItem>{};
     saved_text = format_shelf(items);
     saved_revision_ = items.revision();

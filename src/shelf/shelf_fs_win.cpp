@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/handles_win.h"
 #include "base/text.h"
 #include "shelf/shelf.h"
 
@@ -21,9 +22,7 @@ std::optional<FileMeta> read_file_meta(std::string_view utf8_path) {
     const std::wstring path(wide.begin(), wide.end());
     FileMeta m;
     WIN32_FIND_DATAW found{};
-    const HANDLE h = FindFirstFileW(path.c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        FindClose(h);
+    if (const win::UniqueFind search(FindFirstFileW(path.c_str(), &found)); search) {
         m.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         m.size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         m.name_surrogate = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&

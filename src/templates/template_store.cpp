@@ -363,8 +363,8 @@ TemplateFileAccess template_file_access(std::optional<std::string> path_utf8) {
             r.kind = TemplateFileRead::Kind::Failed;
             return r;
         }
-        auto bytes = read_file_bytes(path);
-        if (!bytes || bytes->size() > kMaxFileBytes) {
+        auto bytes = read_file_bytes(path, kMaxFileBytes);
+        if (!bytes) {
             r.kind = TemplateFileRead::Kind::Failed;
             return r;
         }

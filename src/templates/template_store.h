@@ -18,6 +18,9 @@ namespace halvane::templates {
 inline constexpr size_t kMaxTemplates = 128;
 inline constexpr size_t kMaxNameUnits = 120;
 inline constexpr size_t kMaxTextUnits = 4096;
+// templates.json: kMaxTemplates templates of kMaxNameUnits + kMaxTextUnits
+// units, each unit at most 6 bytes of JSON, come to about 3.2 MB. A larger
+// file is not read: it counts as unreadable (and is never written over).
 inline constexpr uint64_t kMaxFileBytes = 4194304;
 inline constexpr size_t kMaxQueryChars = 80;
 inline constexpr size_t kVisibleRows = 4;

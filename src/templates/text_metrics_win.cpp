@@ -6,23 +6,15 @@
 
 namespace halvane::templates {
 
-GdiTextMetrics::GdiTextMetrics(HFONT__* font, float scale) : scale_(scale > 0 ? scale : 1) {
-    dc_ = CreateCompatibleDC(nullptr);
-    if (dc_ != nullptr && font != nullptr) old_font_ = SelectObject(dc_, font);
-}
-
-GdiTextMetrics::~GdiTextMetrics() {
-    if (dc_ == nullptr) return;
-    if (old_font_ != nullptr) SelectObject(dc_, static_cast<HGDIOBJ>(old_font_));
-    DeleteDC(dc_);
-}
+GdiTextMetrics::GdiTextMetrics(HFONT font, float scale)
+    : dc_(CreateCompatibleDC(nullptr)), font_(dc_.get(), font), scale_(scale > 0 ? scale : 1) {}
 
 void GdiTextMetrics::measure(std::u16string_view run, std::vector<float>& extents) {
     extents.assign(run.size(), 0.0f);
-    if (run.empty() || dc_ == nullptr || run.size() > size_t(INT_MAX)) return;
+    if (run.empty() || !dc_ || run.size() > size_t(INT_MAX)) return;
     dx_.assign(run.size(), 0);
     SIZE size{};
-    if (!GetTextExtentExPointW(dc_, reinterpret_cast<const wchar_t*>(run.data()), int(run.size()), 0,
+    if (!GetTextExtentExPointW(dc_.get(), reinterpret_cast<const wchar_t*>(run.data()), int(run.size()), 0,
                                nullptr, dx_.data(), &size)) {
         return;
     }

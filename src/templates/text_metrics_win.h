@@ -1,13 +1,12 @@
 #pragma once
 // The editor's text metrics from a GDI font: GetTextExtentExPointW gives the
-// extent after every unit of a run in one call.
+// extent after every unit of a run in one call. Only *_win.cpp files include
+// this header.
 
 #include <vector>
 
+#include "base/handles_win.h"
 #include "templates/text_metrics.h"
-
-struct HDC__;
-struct HFONT__;
 
 namespace halvane::templates {
 
@@ -15,16 +14,16 @@ class GdiTextMetrics final : public TextMetrics {
 public:
     // The font stays owned by the caller and must outlive this object.
     // scale: device pixels per layout unit.
-    GdiTextMetrics(HFONT__* font, float scale);
-    ~GdiTextMetrics() override;
+    GdiTextMetrics(HFONT font, float scale);
     GdiTextMetrics(const GdiTextMetrics&) = delete;
     GdiTextMetrics& operator=(const GdiTextMetrics&) = delete;
 
     void measure(std::u16string_view run, std::vector<float>& extents) override;
 
 private:
-    HDC__* dc_ = nullptr;
-    void* old_font_ = nullptr;
+    // Ends in reverse order: the old font back, then the DC.
+    win::UniqueDc dc_;
+    win::SelectGuard font_;
     float scale_ = 1;
     std::vector<int> dx_;
 };

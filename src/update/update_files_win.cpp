@@ -71,8 +71,8 @@ std::string join_path(const std::string& folder, const std::string& name) { retu
 
 std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder) {
     WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileW(wide(folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    const win::UniqueFind find(FindFirstFileW(wide(folder + "\\*").c_str(), &data));
+    if (!find) return std::nullopt;
     std::vector<FolderEntry> entries;
     do {
         const std::string name = narrow(data.cFileName);
@@ -85,8 +85,7 @@ std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder) {
         e.modified = t >= kEpochOffset ? int64_t((t - kEpochOffset) / 10000000u)
                                        : -int64_t((kEpochOffset - t) / 10000000u);
         entries.push_back(std::move(e));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &data));
     return entries;
 }
 

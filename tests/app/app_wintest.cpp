@@ -233,7 +233,7 @@ TEST(DataFolderWin, SettingsWriteAndReadBack) {
     s.snip_hotkey_enabled = false;
     ASSERT_TRUE(save_settings(folder, s));
     const auto file = appdata / L"Halvane-Tirrel" / L"settings.txt";
-    EXPECT_EQ(read_file_bytes(file).value_or(""), format_settings(s));
+    EXPECT_EQ(read_file_bytes(file, UINT64_MAX).value_or(""), format_settings(s));
     EXPECT_EQ(load_settings(folder), s);
     // Rewriting keeps exactly one file in the folder.
     ASSERT_TRUE(save_settings(folder, Settings{}));

@@ -80,7 +80,7 @@ TEST_F(UnloadedFiles, SettingsAndEditionThroughTheirLoadersAndSavers) {
     put("edition.txt", "tabs=6\n\xFF\n");
     Settings s = load_settings(folder_);
     EXPECT_EQ(s, Settings{});  // the English line is not applied: the file is missing
-    const TabSet tabs = load_edition([&](std::string_view n) { return folder_.read(n); });
+    const TabSet tabs = load_edition([&](std::string_view n, uint64_t max) { return folder_.read(n, max); });
     EXPECT_EQ(tabs, TabSet{});
 
     s.clock_24h = false;

@@ -30,16 +30,16 @@ TEST(DataFolderWin, ALockedFileIsKeptAndCopiedOnceTheLockIsGone) {
                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         EXPECT_FALSE(folder.read("settings.txt"));
-        // While locked no copy can be made, so nothing is written over it.
+        // While locked it cannot be moved aside, so nothing is written over it.
         EXPECT_FALSE(folder.write("settings.txt", "clock_24h=1\n"));
         EXPECT_FALSE(fs::exists(side));
     }
-    EXPECT_EQ(read_file_bytes(file), "clock_24h=0\n");
+    EXPECT_EQ(read_file_bytes(file, UINT64_MAX), "clock_24h=0\n");
 
     // The next save, after the lock is gone: the user's bytes first.
     ASSERT_TRUE(folder.write("settings.txt", "clock_24h=1\n"));
-    EXPECT_EQ(read_file_bytes(side), "clock_24h=0\n");
-    EXPECT_EQ(read_file_bytes(file), "clock_24h=1\n");
+    EXPECT_EQ(read_file_bytes(side, UINT64_MAX), "clock_24h=0\n");
+    EXPECT_EQ(read_file_bytes(file, UINT64_MAX), "clock_24h=1\n");
     fs::remove_all(base);
 }
 

@@ -145,7 +145,7 @@ TEST(EditionFile, WritesSixLinesAndReadsThemBack) {
 
 TEST(EditionFile, LoadAndSaveThroughTheDataFolder) {
     std::map<std::string, std::string, std::less<>> files;
-    const DataFileReader read = [&](std::string_view name) -> std::optional<std::string> {
+    const DataFileReader read = [&](std::string_view name, uint64_t) -> std::optional<std::string> {
         const auto it = files.find(name);
         if (it == files.end()) return std::nullopt;
         return it->second;

@@ -51,6 +51,7 @@ public:
 
     // ClipboardSystem.
     ClipboardFormats register_formats() override {
+        ++registrations;
         if (failing_registrations > 0) {
             --failing_registrations;
             return {};
@@ -68,7 +69,6 @@ public:
     bool start_job(ClipboardJobStart start) override {
         if (!workers_ok) return false;
         ++jobs_started;
-        last_job_formats = start.formats;
         run_job_and_report(*this, start, [this] { ++posted_done; });
         return true;
     }
@@ -123,12 +123,11 @@ public:
     bool program_owns = false;
     bool listening = false;
     bool listener_ok = true;
-    // The next registrations of the named formats fail (ids 0).
-    int failing_registrations = 0;
-    ClipboardFormats last_job_formats;
     bool workers_ok = true;
     bool held = false;  // another program keeps the clipboard open
     bool refuse_writes = false;
+    int failing_registrations = 0;  // the next ones give every id as 0
+    int registrations = 0;
     int jobs_started = 0;
     int posted_done = 0;
 

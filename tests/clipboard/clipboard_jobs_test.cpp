@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     bool program_window_is_owner() override { return own_owner; }
     bool has_format(uint32_t format) override { return find(format) != nullptr; }
     std::optional<std::vector<uint8_t>> read(uint32_t format, size_t min_bytes, size_t max_bytes) override {
+        if (throw_in == "read") throw std::bad_alloc();
         const auto* data = find(format);
         if (!data || data->size() < min_bytes || data->size() > max_bytes) return std::nullopt;
         log.push_back("read " + std::to_string(format));
@@ -62,6 +64,7 @@ public:
         return bitmap;
     }
     bool empty() override {
+        if (throw_in == "empty") throw std::bad_alloc();
         log.push_back("empty");
         return empty_ok;
     }
@@ -100,6 +103,7 @@ public:
     bool empty_ok = true;
     int alloc_failures_after = 1000;
     uint32_t refuse_set = 0;
+    std::string throw_in;  // "read" or "empty": that call runs out of memory
     std::map<Block, std::vector<uint8_t>> blocks;  // allocated, not yet taken or freed
     std::map<uint32_t, std::vector<uint8_t>> written;
     Block next_block = 1;
@@ -389,6 +393,33 @@ TEST(ClipboardJobs, TextReadForAnotherPartOfTheProgram) {
         EXPECT_EQ(r.text, c.expected) << c.what;
         EXPECT_EQ(clip.opened, 0) << c.what;
         EXPECT_EQ(std::count(clip.log.begin(), clip.log.end(), "open window"), 0) << c.what;
+    }
+}
+
+TEST(ClipboardJobs, RunningOutOfMemoryWhileOpenStillClosesTheClipboard) {
+    WriteJob write;
+    write.text = std::make_shared<const std::string>("y");
+    struct Case {
+        const char* what;
+        ClipboardJob job;
+        const char* throw_in;
+    };
+    const Case cases[] = {
+        {"capture", CaptureJob{7}, "read"},
+        {"text read", TextReadJob{}, "read"},
+        {"write", write, "empty"},
+    };
+    for (const Case& c : cases) {
+        FakeClipboard clip;
+        clip.put(kFormatUnicodeText, utf16_block(u"x"));
+        clip.throw_in = c.throw_in;
+        ClipboardJobStart start;
+        start.job = c.job;
+        start.formats = kFormats;
+        start.wanted = std::make_shared<std::atomic<bool>>(true);
+        EXPECT_THROW(run_clipboard_job(clip, start), std::bad_alloc) << c.what;
+        EXPECT_EQ(clip.opened, 0) << c.what;
+        EXPECT_TRUE(clip.blocks.empty()) << c.what << ": blocks not given to the system are freed";
     }
 }
 

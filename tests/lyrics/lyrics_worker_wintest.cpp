@@ -75,7 +75,7 @@ TEST_F(LyricsLoopback, CachesASyncedAnswerThenAnswersFromTheCache) {
     EXPECT_EQ(result->state.lines[1].text, "Second line");
     EXPECT_DOUBLE_EQ(result->state.lines[1].time, 4.5);
 
-    const auto file = read_file_bytes(*cache_path(data_, "Synced Song", "Loopback Artist"));
+    const auto file = read_file_bytes(*cache_path(data_, "Synced Song", "Loopback Artist"), UINT64_MAX);
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, "#synced\n[00:01.00]First line\n[00:04.50]Second line\n[00:09.00]\n");
 

@@ -306,13 +306,13 @@ TEST(NotificationReader, LeavesTheFileAsItWas) {
     Rig r;
     r.db.insert(kStart, 1, 2, toast_xml("a"));
     r.db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    const auto before = read_file_bytes(r.db.file);
+    const auto before = read_file_bytes(r.db.file, UINT64_MAX);
     const auto files_before = std::distance(fs::directory_iterator(r.db.dir), {});
     ASSERT_TRUE(r.open());
     for (int i = 0; i < 3; ++i) r.pass();
     EXPECT_EQ(r.titles(), (Titles{"a"}));
     r.reader.reset();
-    EXPECT_EQ(read_file_bytes(r.db.file), before);
+    EXPECT_EQ(read_file_bytes(r.db.file, UINT64_MAX), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(r.db.dir), {}), files_before);
 }
 

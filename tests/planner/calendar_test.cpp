@@ -286,7 +286,7 @@ TEST(CalendarFile, ReadAndWriteThroughTheDataFolderCallbacks) {
         files[std::string(name)] = std::string(bytes);
         return true;
     };
-    const ReadDataFn read = [&](std::string_view name) -> std::optional<std::string> {
+    const ReadDataFn read = [&](std::string_view name, uint64_t) -> std::optional<std::string> {
         const auto it = files.find(name);
         if (it == files.end()) return std::nullopt;
         return it->second;

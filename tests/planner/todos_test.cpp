@@ -62,9 +62,9 @@ TEST(TodoFile, Callbacks) {
     }));
     EXPECT_EQ(written, "1\ta\n");
     const Loaded<TodoList> loaded =
-        load_todos([&](std::string_view) -> std::optional<std::string> { return written; });
+        load_todos([&](std::string_view, uint64_t) -> std::optional<std::string> { return written; });
     EXPECT_EQ(loaded.items, (TodoList{{"a", true}}));
-    EXPECT_TRUE(load_todos([](std::string_view) { return std::optional<std::string>{}; }).items.empty());
+    EXPECT_TRUE(load_todos([](std::string_view, uint64_t) { return std::optional<std::string>{}; }).items.empty());
 }
 
 }  // namespace

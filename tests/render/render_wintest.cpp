@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/dib_surface.h"
+#include "render/dib_surface_win.h"
 #include "render/fonts.h"
 #include "render/gdi_canvas.h"
 #include "render/paint.h"
@@ -276,4 +276,23 @@ TEST(DibSurfaceWin, SizeLimit) {
     EXPECT_FALSE(made.valid());
     EXPECT_TRUE(moved.valid());
     EXPECT_FALSE(DibSurface::create(nullptr, 0, 10).valid());
+}
+
+// A surface replaced by another, or ended, frees both its bitmap and its DC.
+TEST(DibSurfaceWin, AReplacedOrEndedSurfaceFreesItsBitmapAndDc) {
+    DibSurface s = DibSurface::create(nullptr, 4, 4);
+    ASSERT_TRUE(s.valid());
+    HDC dc = s.dc();
+    HBITMAP bitmap = s.bitmap();
+    s = DibSurface::create(nullptr, 8, 8);
+    ASSERT_TRUE(s.valid());
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+
+    dc = s.dc();
+    bitmap = s.bitmap();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), bitmap);
+    { const DibSurface moved = std::move(s); }
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(GetObjectType(dc), 0u);
 }

@@ -46,7 +46,7 @@ TEST(ShelfFile, LoadAndPeriodicSave) {
     fs.file("C:\\a.txt");
     fs.file("C:\\b.txt");
     ShelfPage page(fs.fn());
-    page.load([](std::string_view name) -> std::optional<std::string> {
+    page.load([](std::string_view name, uint64_t) -> std::optional<std::string> {
         EXPECT_EQ(name, "shelf.txt");
         return std::string("F\tC:\\a.txt\nF\tC:\\gone.txt\n");
     });
@@ -78,7 +78,7 @@ TEST(ShelfFile, LoadAndPeriodicSave) {
 
     // No file at all: an empty shelf.
     ShelfPage fresh(fs.fn());
-    fresh.load([](std::string_view) { return std::optional<std::string>{}; });
+    fresh.load([](std::string_view, uint64_t) { return std::optional<std::string>{}; });
     EXPECT_TRUE(fresh.items.empty());
     EXPECT_EQ(fresh.saved_text, "");
 }

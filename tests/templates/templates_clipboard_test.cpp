@@ -101,6 +101,25 @@ TEST(TemplatesClipboard, EditorCopyCutAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(rig.page().editor->name_field.text, "one two \xF0\x9F\x98\x80");
 }
 
+TEST(TemplatesClipboard, AFailedFormatRegistrationIsTriedAgainOnTheNextCopy) {
+    Rig rig;
+    rig.click(400, 60);  // Add template
+    ASSERT_TRUE(rig.page().editor);
+    rig.type(u"Name");
+    EXPECT_TRUE(rig.ctrl('A'));
+
+    // Without the exclusion format a copy is not made at all.
+    rig.clip.failing_registrations = 1;
+    EXPECT_TRUE(rig.ctrl('C'));
+    rig.deliver_editor();
+    EXPECT_EQ(rig.clip.text(), u"");
+    // The next copy registers again, and goes through.
+    EXPECT_TRUE(rig.ctrl('C'));
+    rig.deliver_editor();
+    EXPECT_EQ(rig.clip.text(), u"Name");
+    EXPECT_TRUE(rig.marked());
+}
+
 TEST(TemplatesClipboard, SearchPasteAndStaleResults) {
     Rig rig("[{\"favorite\":false,\"name\":\"Greeting\",\"text\":\"Hello\"}]");
     rig.clip.copy_text(u"  greet\r\n");

@@ -104,7 +104,7 @@ TEST(TemplatesWin, TypedThroughTheWindowSavedAndReadBack) {
         EXPECT_GT(text.lines[0].xs.back(), 20.0f);
         notch.key(VK_RETURN, true, false, L'\n');  // Ctrl+Enter saves
         EXPECT_FALSE(notch.page().editor);
-        EXPECT_EQ(read_file_bytes(appdata / L"Halvane-Tirrel" / L"templates.json").value_or(""),
+        EXPECT_EQ(read_file_bytes(appdata / L"Halvane-Tirrel" / L"templates.json", UINT64_MAX).value_or(""),
                   "[{\"favorite\":false,\"name\":\"Reply\",\"text\":\"Thanks,\\r\\n\xC4\x85\"}]");
         // The temporary file is gone.
         size_t files = 0;

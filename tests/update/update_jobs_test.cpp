@@ -171,7 +171,7 @@ TEST_F(UpdateJobs, DownloadReportsProgressEveryFivePercentThenHoldsTheVerifiedFi
     const std::string path = ready->file.path();
     const std::string name = fs::path(path).filename().string();
     EXPECT_EQ(name.rfind("update-" + std::to_string(::getpid()) + "-", 0), 0u) << name;
-    EXPECT_EQ(read_file_bytes(path), installer);
+    EXPECT_EQ(read_file_bytes(path, UINT64_MAX), installer);
     // Dropping the event deletes the file.
     events.clear();
     EXPECT_FALSE(fs::exists(path));
