@@ -20,7 +20,7 @@ void CaptureFeature::start() {
     request.start_save = [this](screenshots::SaveJob job) { screenshots_.start_save(std::move(job)); };
     if (starter_ && starter_(std::move(request))) return;
     screenshots_.capture_result.reset();
-    host_.warning_box(translate("Could not start area capture"));
+    window_.warning_box(translate("Could not start area capture"));
 }
 
 }  // namespace halvane

@@ -18,7 +18,7 @@ public:
     // then fails).
     CaptureFeature(NotchApp& app, Host& host, ScreenshotsFeature& screenshots,
                    capture::AreaCaptureStarter starter)
-        : app_(app), host_(host), screenshots_(screenshots), starter_(std::move(starter)) {}
+        : app_(app), window_(host), screenshots_(screenshots), starter_(std::move(starter)) {}
     CaptureFeature(const CaptureFeature&) = delete;
     CaptureFeature& operator=(const CaptureFeature&) = delete;
 
@@ -29,7 +29,7 @@ public:
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     ScreenshotsFeature& screenshots_;
     capture::AreaCaptureStarter starter_;
 };

@@ -49,50 +49,50 @@ ClipboardFeature::ClipboardFeature(NotchApp& app, Host& host,
                                    clipboard::ClipboardHistory& history,
                                    clipboard::ClipboardSystem* system, const DataFolder* data)
     : app_(app),
-      host_(host),
+      window_(host),
       history_(history),
-      window_(app, host, system_or(system, fallback_), data) {}
+      page_host_(app, host, system_or(system, fallback_), data) {}
 
 ClipboardFeature::~ClipboardFeature() = default;
 
 void ClipboardFeature::start() {
     const Settings& s = app_.state().settings;
-    history_.set_mode(window_.system(), s.clipboard_history, s.clipboard_images);
+    history_.set_mode(page_host_.system(), s.clipboard_history, s.clipboard_images);
 }
 
 void ClipboardFeature::on_message(bool job_done) {
     bool changed = false;
     if (job_done) {
-        changed = history_.on_job_done(window_.system());
+        changed = history_.on_job_done(page_host_.system());
     } else {
-        history_.on_clipboard_update(window_.system());
+        history_.on_clipboard_update(page_host_.system());
     }
     const AppState& s = app_.state();
     if (changed && s.panel_open &&
         (app_.is_current(Tab::Clipboard) || app_.is_current(Tab::Templates))) {
-        host_.invalidate();
+        window_.invalidate();
     }
 }
 
-void ClipboardFeature::shutdown() { history_.shutdown(window_.system()); }
+void ClipboardFeature::shutdown() { history_.shutdown(page_host_.system()); }
 
 void ClipboardFeature::on_hover(std::optional<PointF> dip) {
     std::optional<PointF> page;
     if (dip) page = app_.to_page(*dip);
-    if (clipboard::clipboard_hover(history_, page)) host_.invalidate();
+    if (clipboard::clipboard_hover(history_, page)) window_.invalidate();
 }
 
 void ClipboardFeature::on_click(PointF dip) {
-    if (clipboard::clipboard_click(history_, window_, app_.to_page(dip))) host_.invalidate();
+    if (clipboard::clipboard_click(history_, page_host_, app_.to_page(dip))) window_.invalidate();
 }
 
 void ClipboardFeature::on_wheel(PointF, int delta, bool horizontal) {
     if (horizontal) return;
-    if (clipboard::clipboard_wheel(history_, delta)) host_.invalidate();
+    if (clipboard::clipboard_wheel(history_, delta)) window_.invalidate();
 }
 
 void ClipboardFeature::request_template_copy(std::string text) {
-    history_.request_template_copy(window_.system(), std::move(text));
+    history_.request_template_copy(page_host_.system(), std::move(text));
 }
 
 clipboard::TemplateCopyState ClipboardFeature::take_template_copy_state() {

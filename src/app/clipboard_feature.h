@@ -28,17 +28,17 @@ class AppClipboardHost final : public clipboard::ClipboardHost {
 public:
     AppClipboardHost(NotchApp& app, Host& host, clipboard::ClipboardSystem& system,
                      const DataFolder* data)
-        : app_(app), host_(host), system_(system), data_(data) {}
+        : app_(app), window_(host), system_(system), data_(data) {}
 
     clipboard::ClipboardSystem& system() override { return system_; }
     bool history_setting() override;
     bool images_setting() override;
     void save_settings(bool history_on, bool images_on) override;
-    void invalidate() override { host_.invalidate(); }
+    void invalidate() override { window_.invalidate(); }
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     clipboard::ClipboardSystem& system_;
     const DataFolder* data_;
 };
@@ -53,7 +53,7 @@ public:
     ClipboardFeature(const ClipboardFeature&) = delete;
     ClipboardFeature& operator=(const ClipboardFeature&) = delete;
 
-    clipboard::ClipboardHost& host() { return window_; }
+    clipboard::ClipboardHost& page_host() { return page_host_; }
 
     // Start-up: applies the stored settings.
     void start();
@@ -91,10 +91,10 @@ private:
     };
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     clipboard::ClipboardHistory& history_;
     std::unique_ptr<clipboard::ClipboardSystem> fallback_;
-    AppClipboardHost window_;
+    AppClipboardHost page_host_;
     Painter painter_;
 };
 

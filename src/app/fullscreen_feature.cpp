@@ -23,7 +23,7 @@ bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
         if (s.hidden_by_fullscreen) leave_fullscreen();
         return false;
     }
-    ScreenHost* screen = host_.desktop();
+    ScreenHost* screen = window_.desktop();
     if (screen == nullptr) return s.hidden_by_fullscreen;
     bool full = false;
     // The notch, the desktop and any window short of an edge are settled by
@@ -57,8 +57,8 @@ void FullscreenFeature::become_fullscreen() {
     app_.planner().drop_focus();
     s.pressed_element = -1;
     if (s.tab_drag.active()) s.tab_drag = TabDrag{};
-    host_.release_capture();
-    if (ScreenHost* screen = host_.desktop()) screen->hide_notch();
+    window_.release_capture();
+    if (ScreenHost* screen = window_.desktop()) screen->hide_notch();
     s.pacer->mode.store(static_cast<uint8_t>(PaceMode::Idle));
 }
 
@@ -68,8 +68,8 @@ void FullscreenFeature::leave_fullscreen() {
     s.covering.streak = 0;
     s.current_tab = first_visible(s.tabs, s.tabs.selected);
     app_.request_placement();
-    if (ScreenHost* screen = host_.desktop()) screen->show_notch();
-    host_.invalidate();
+    if (ScreenHost* screen = window_.desktop()) screen->show_notch();
+    window_.invalidate();
 }
 
 void FullscreenFeature::check_covering(double now) {
@@ -79,7 +79,7 @@ void FullscreenFeature::check_covering(double now) {
     if (modes.suspends(Duty::MinimalMode) || !s.settings.minimal_when_covering) {
         if (s.covering.minimal_active) {
             s.covering.minimal_active = false;
-            host_.invalidate();
+            window_.invalidate();
         }
         return;
     }
@@ -93,12 +93,12 @@ void FullscreenFeature::check_covering(double now) {
         s.covering.wide_width = width;
     }
     if (s.panel_open || s.banners.shown()) return;
-    ScreenHost* screen = host_.desktop();
+    ScreenHost* screen = window_.desktop();
     if (screen == nullptr) return;
 
     const bool minimal_full = s.covering.minimal_active && f.minimal > 0.99;
     const fullscreen::CoverArea area =
-        fullscreen::cover_area(width, s.dpi_scale, host_.screen_width(), minimal_full);
+        fullscreen::cover_area(width, s.dpi_scale, window_.screen_width(), minimal_full);
     // The first window under the notch's span that shows; the rest of a
     // window's state is read only once its rectangle lies under the span.
     std::optional<WindowInfo> under;
@@ -121,7 +121,7 @@ void FullscreenFeature::check_covering(double now) {
             }
         }
     }
-    if (fullscreen::covering_step(s.covering, covering, now, width)) host_.invalidate();
+    if (fullscreen::covering_step(s.covering, covering, now, width)) window_.invalidate();
 }
 
 }  // namespace halvane

@@ -11,7 +11,7 @@ class NotchApp;
 
 class FullscreenFeature {
 public:
-    FullscreenFeature(NotchApp& app, Host& host) : app_(app), host_(host) {}
+    FullscreenFeature(NotchApp& app, Host& host) : app_(app), window_(host) {}
 
     // At most every 250 ms (start_up: once before the window is first shown,
     // without the throttle). True when the notch is hidden afterwards.
@@ -24,7 +24,7 @@ private:
     void leave_fullscreen();
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
 };
 
 }  // namespace halvane

@@ -9,7 +9,7 @@
 namespace halvane {
 
 LyricsFeature::LyricsFeature(AppState& state, Host& host, LyricsFeatureConfig config)
-    : state_(state), host_(host), config_(std::move(config)) {
+    : state_(state), window_(host), config_(std::move(config)) {
     collapsed_.feature = this;
     if (!config_.starter) {
         config_.starter = [services = config_.services, data = config_.data_folder] {
@@ -24,7 +24,7 @@ const LyricsModel& LyricsFeature::model() const { return state_.lyrics; }
 void LyricsFeature::reset_scroll() {
     state_.anim.lyric_scroll = notch::Spring{-1, 0};
     width_.reset();
-    host_.invalidate();
+    window_.invalidate();
 }
 
 void LyricsFeature::start() {
@@ -41,7 +41,7 @@ void LyricsFeature::on_media_update(const LyricsTrackInfo& track) {
 void LyricsFeature::on_tick() {
     if (apply_lyrics_results(model())) {
         width_.reset();
-        host_.invalidate();
+        window_.invalidate();
     }
 }
 
@@ -83,7 +83,7 @@ LyricsFeature::Click LyricsFeature::on_click(int id) {
     } else if (id == kLyricsButtonId) {
         model().expanded = !model().expanded;
         if (model().expanded && model().lyrics_state.kind == LyricsKind::NetworkError) retry();
-        host_.invalidate();
+        window_.invalidate();
         click.handled = true;
     } else if (id >= kLyricLineIdBase) {
         const auto n = static_cast<size_t>(id - kLyricLineIdBase);
@@ -132,7 +132,7 @@ void LyricsFeature::CollapsedPainter::operator()(render::PaintContext& ctx, cons
         const double w = f.width_.width(ctx.canvas, f.model(), f.current_line_, timer);
         if (w != f.line_width_) {
             f.line_width_ = w;
-            f.host_.invalidate();  // the next tick grows the notch to it
+            f.window_.invalidate();  // the next tick grows the notch to it
         }
     }
     paint_collapsed_lyric(ctx, frame, f.model(), s.anim.lyric_scroll.value, s.anim.lyrics_shown.value,

@@ -106,7 +106,7 @@ private:
     void retry();
 
     AppState& state_;
-    Host& host_;
+    Host& window_;
     LyricsFeatureConfig config_;
     // The media session's placeholder until the first media update.
     LyricsTrackInfo track_{std::string(kPlaceholderTitle), std::string(kPlaceholderArtist), "", 0};

@@ -16,7 +16,7 @@ constexpr float kTabBand = 40;
 }  // namespace
 
 MediaFeature::MediaFeature(NotchApp& app, Host& host, media::MediaState& media)
-    : app_(app), host_(host), media_(media) {
+    : app_(app), window_(host), media_(media) {
     collapsed_paint_.feature = this;
 }
 
@@ -31,11 +31,11 @@ void MediaFeature::start(std::shared_ptr<media::MediaBroker> broker) {
 void MediaFeature::apply_updates() {
     while (auto u = updates_.try_recv()) {
         const media::ApplyResult r = media::apply_media_update(media_, std::move(*u));
-        if (r.new_art) host_.set_cover_art(**r.new_art);
+        if (r.new_art) window_.set_cover_art(**r.new_art);
         request_lyrics_if_needed();
         const bool page_shown = app_.shows_page(Tab::NowPlaying);
         const bool repaint = r.changed || (page_shown && r.position_changed);
-        if (repaint && app_.modes().allows(Duty::MediaRepaint)) host_.invalidate();
+        if (repaint && app_.modes().allows(Duty::MediaRepaint)) window_.invalidate();
     }
 }
 
@@ -54,7 +54,7 @@ void MediaFeature::after_step() {
     if (!s.panel_open || s.current_tab != Tab::NowPlaying) return;
     const double p = std::isfinite(media_.shown_position) ? media_.shown_position : 0;
     const int64_t second = static_cast<int64_t>(std::floor(std::max(p, 0.0)));
-    if (media_.playing || second != shown_second_) host_.invalidate();
+    if (media_.playing || second != shown_second_) window_.invalidate();
     shown_second_ = second;
 }
 
@@ -117,7 +117,7 @@ void MediaFeature::on_click(PointF dip) {
             media::send_media_command(broker_,
                                       media::MediaCommand{media::MediaCommand::Kind::SeekTo, *lc.seek_seconds});
             media_.shown_position = double(*lc.seek_seconds);
-            host_.invalidate();
+            window_.invalidate();
         }
         return;
     }
@@ -128,7 +128,7 @@ void MediaFeature::on_click(PointF dip) {
     const media::NowPlayingClick click =
         media::click_now_playing(media_, app_.to_page(dip).x, *id);
     if (click.command) media::send_media_command(broker_, *click.command);
-    if (click.repaint) host_.invalidate();
+    if (click.repaint) window_.invalidate();
 }
 
 render::PagePainter MediaFeature::painter(Tab, const render::TabBarState&) {

@@ -72,7 +72,7 @@ private:
     };
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     media::MediaState& media_;
     std::shared_ptr<media::MediaBroker> broker_;
     Receiver<media::MediaUpdate> updates_;

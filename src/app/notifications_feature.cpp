@@ -6,7 +6,7 @@
 namespace halvane {
 
 NotificationsFeature::NotificationsFeature(NotchApp& app, Host& host, ReaderStarter starter)
-    : app_(app), host_(host), starter_(std::move(starter)) {
+    : app_(app), window_(host), starter_(std::move(starter)) {
     if (!starter_) starter_ = [] { return notify::start_notification_reader(); };
 }
 
@@ -55,22 +55,22 @@ void NotificationsFeature::tick(double now) {
     t.open_progress = st.anim.open.value;
     t.banner_progress = st.anim.banner.value;
     t.dragging = app_.modes().suspends(Duty::NextBanner);
-    t.presentation_mode = [this] { return host_.presentation_mode(); };
+    t.presentation_mode = [this] { return window_.presentation_mode(); };
     const notify::BannerEffects fx = notify::banner_step(st.banners, t);
     if (fx.icon_changed) apply_icon();
-    if (fx.repaint) host_.invalidate();
+    if (fx.repaint) window_.invalidate();
     if (fx.reader_gone) {
         stop_.reset();
-        if (app_.shows_page(Tab::Settings)) host_.invalidate();
+        if (app_.shows_page(Tab::Settings)) window_.invalidate();
     }
 }
 
 void NotificationsFeature::apply_icon() {
     const notify::BannerState& s = app_.state().banners;
     if (s.bitmap && s.current) {
-        host_.set_banner_icon(s.current->icon);
+        window_.set_banner_icon(s.current->icon);
     } else {
-        host_.set_banner_icon({});
+        window_.set_banner_icon({});
     }
 }
 
@@ -89,33 +89,33 @@ void NotificationsFeature::on_move() {
     notify::BannerState& s = app_.state().banners;
     if (!s.shown() || s.hovered) return;
     s.hovered = true;
-    host_.invalidate();
+    window_.invalidate();
 }
 
 void NotificationsFeature::on_press(PointF dip) {
     notify::BannerState& s = app_.state().banners;
     if (!s.shown()) return;
     s.pressed = hit(dip);
-    host_.invalidate();
+    window_.invalidate();
 }
 
 void NotificationsFeature::on_release(PointF dip) {
     notify::BannerState& s = app_.state().banners;
     const notify::BannerClick click = notify::banner_release(s, hit(dip));
-    if (click.open_parameters) host_.open_app(*click.open_parameters);
-    host_.invalidate();
+    if (click.open_parameters) window_.open_app(*click.open_parameters);
+    window_.invalidate();
 }
 
 bool NotificationsFeature::on_leave(double now) {
     notify::BannerState& s = app_.state().banners;
     const bool was_hovered = s.hovered;
-    if (notify::banner_leave(s, now)) host_.invalidate();
+    if (notify::banner_leave(s, now)) window_.invalidate();
     return was_hovered;
 }
 
 void NotificationsFeature::drop_all() {
     AppState& st = app_.state();
-    if (notify::drop_all_banners(st.banners)) host_.set_banner_icon({});
+    if (notify::drop_all_banners(st.banners)) window_.set_banner_icon({});
     st.anim.banner.value = 0;
     st.anim.banner.velocity = 0;
 }

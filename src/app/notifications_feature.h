@@ -65,7 +65,7 @@ private:
     void apply_icon();
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     ReaderStarter starter_;
     std::shared_ptr<std::atomic<bool>> stop_;
     notify::BannerPainter painter_;

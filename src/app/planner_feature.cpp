@@ -14,21 +14,21 @@ namespace halvane {
 
 // --- the pages' view of the window -------------------------------------------------
 
-void AppPlannerHost::focus_window() { host_.take_keyboard_focus(); }
-void AppPlannerHost::beep() { host_.beep_asterisk(); }
+void AppPlannerHost::focus_window() { window_.take_keyboard_focus(); }
+void AppPlannerHost::beep() { window_.beep_asterisk(); }
 bool AppPlannerHost::cursor_outside_window() { return app_.cursor_outside_window(); }
-void AppPlannerHost::invalidate() { host_.invalidate(); }
+void AppPlannerHost::invalidate() { window_.invalidate(); }
 
 void AppPlannerHost::set_ime_position(PointF window_dip) {
     const float s = float(app_.state().dpi_scale);
-    host_.set_ime_position(PointF{window_dip.x * s, window_dip.y * s});
+    window_.set_ime_position(PointF{window_dip.x * s, window_dip.y * s});
 }
 
 // --- the feature ---------------------------------------------------------------------
 
 PlannerFeature::PlannerFeature(NotchApp& app, Host& host, Clock& clock, AppState& state,
                                const DataFolder* data)
-    : app_(app), host_(host), clock_(clock), state_(state), window_(app, host), data_(data) {
+    : app_(app), window_(host), clock_(clock), state_(state), page_host_(app, host), data_(data) {
     calendar_painter_.feature = this;
     todo_painter_.feature = this;
     timer_painter_.feature = this;
@@ -82,7 +82,7 @@ void PlannerFeature::save_pending() {
 void PlannerFeature::take_timer_lengths(const Settings& settings) {
     state_.planner.timer.set_minutes(
         {settings.focus_minutes, settings.short_minutes, settings.long_minutes});
-    host_.invalidate();
+    window_.invalidate();
 }
 
 // --- text focus ----------------------------------------------------------------------
@@ -105,9 +105,9 @@ void PlannerFeature::apply(const planner::PlannerEffect& effect, bool calendar) 
     if (effect.save && calendar) ++state_.planner.events_version;
     if (effect.save) calendar ? save_calendar() : save_todos();
     if (effect.clear_hover) state_.hover_element = -1;
-    if (effect.focus_window) window_.focus_window();
+    if (effect.focus_window) page_host_.focus_window();
     sync_focus();
-    if (effect.repaint || effect.save || effect.clear_hover) host_.invalidate();
+    if (effect.repaint || effect.save || effect.clear_hover) window_.invalidate();
 }
 
 bool PlannerFeature::on_char(char16_t unit) {
@@ -211,7 +211,7 @@ void PlannerFeature::apply_timer(const planner::TimerEffect& effect) {
         state_.settings.long_minutes = m[2];
         if (data_ != nullptr) save_settings(*data_, state_.settings);
     }
-    if (effect.repaint) host_.invalidate();
+    if (effect.repaint) window_.invalidate();
 }
 
 bool PlannerFeature::step_timer(double now) {
@@ -220,7 +220,7 @@ bool PlannerFeature::step_timer(double now) {
     context.drag_out = state_.drag_out_in_progress;
     const planner::TimerEffect effect = state_.planner.timer.tick(now, context);
     if (!effect.period_ended) return false;
-    if (effect.beep) window_.beep();
+    if (effect.beep) page_host_.beep();
     if (effect.show_timer_page) {
         // Open first: opening from the collapsed notch picks a visible tab,
         // and Focus Timer must win even when it is hidden.
@@ -228,7 +228,7 @@ bool PlannerFeature::step_timer(double now) {
         app_.select_tab(Tab::FocusTimer);
         app_.schedule_auto_close(5);
     }
-    host_.invalidate();
+    window_.invalidate();
     return true;
 }
 
@@ -268,7 +268,7 @@ void PlannerFeature::after_animation(const notch::StepReport& report, double now
             repaint = true;
         }
         if (caret_window_ && (!ime_sent_ || !(*ime_sent_ == *caret_window_))) {
-            window_.set_ime_position(*caret_window_);
+            page_host_.set_ime_position(*caret_window_);
             ime_sent_ = caret_window_;
         }
     }
@@ -284,7 +284,7 @@ void PlannerFeature::after_animation(const notch::StepReport& report, double now
         repaint |= page || collapsed;
     }
 
-    if (repaint) host_.invalidate();
+    if (repaint) window_.invalidate();
 }
 
 void PlannerFeature::on_local_time(const LocalTime& t) {
@@ -292,7 +292,7 @@ void PlannerFeature::on_local_time(const LocalTime& t) {
     const planner::Date today = planner::date_of(t);
     if (today == last_today_) return;
     last_today_ = today;
-    if (app_.is_current(Tab::Calendar)) host_.invalidate();
+    if (app_.is_current(Tab::Calendar)) window_.invalidate();
 }
 
 // --- paint ---------------------------------------------------------------------------

@@ -29,7 +29,7 @@ struct Settings;
 // The planner pages' view of the window.
 class AppPlannerHost final : public planner::PlannerHost {
 public:
-    AppPlannerHost(NotchApp& app, Host& host) : app_(app), host_(host) {}
+    AppPlannerHost(NotchApp& app, Host& host) : app_(app), window_(host) {}
 
     void focus_window() override;
     void beep() override;
@@ -39,7 +39,7 @@ public:
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
 };
 
 class PlannerFeature final : public Page {
@@ -49,7 +49,7 @@ public:
     PlannerFeature(const PlannerFeature&) = delete;
     PlannerFeature& operator=(const PlannerFeature&) = delete;
 
-    planner::PlannerHost& host() { return window_; }
+    planner::PlannerHost& page_host() { return page_host_; }
 
     // calendar.txt and todos.txt (nothing without a data folder), the views
     // at today and the timer's lengths from the settings.
@@ -131,10 +131,10 @@ private:
     void note_caret(PointF page, float dx, float slide);
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     Clock& clock_;
     AppState& state_;
-    AppPlannerHost window_;
+    AppPlannerHost page_host_;
     const DataFolder* data_;
     bool calendar_unsaved_ = false;
     bool todos_unsaved_ = false;

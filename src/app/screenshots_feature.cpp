@@ -40,13 +40,13 @@ public:
 
 // --- the page's view of the window -------------------------------------------------
 
-void AppScreenshotsHost::set_capture() { host_.set_capture(); }
-void AppScreenshotsHost::release_capture() { host_.release_capture(); }
-void AppScreenshotsHost::invalidate() { host_.invalidate(); }
+void AppScreenshotsHost::set_capture() { window_.set_capture(); }
+void AppScreenshotsHost::release_capture() { window_.release_capture(); }
+void AppScreenshotsHost::invalidate() { window_.invalidate(); }
 
 PointF AppScreenshotsHost::drag_distance() {
     const DragDistance d = drag_distance_from_metrics(
-        host_.drag_distance_x(), host_.drag_distance_y(), float(app_.state().dpi_scale));
+        window_.drag_distance_x(), window_.drag_distance_y(), float(app_.state().dpi_scale));
     return PointF{d.x, d.y};
 }
 
@@ -54,11 +54,11 @@ void AppScreenshotsHost::request_drag_out(std::vector<std::string> paths) {
     auto& s = app_.state();
     s.drag_out.kind = DragOutRequest::Kind::Screenshots;
     s.drag_out.paths = std::move(paths);
-    host_.post_drag_out();
+    window_.post_drag_out();
 }
 
-void AppScreenshotsHost::open_path(const std::string& path) { host_.open_path(path); }
-void AppScreenshotsHost::reveal_path(const std::string& path) { host_.reveal_path(path); }
+void AppScreenshotsHost::open_path(const std::string& path) { window_.open_path(path); }
+void AppScreenshotsHost::reveal_path(const std::string& path) { window_.reveal_path(path); }
 void AppScreenshotsHost::save_settings(std::string_view json) {
     if (data_ != nullptr) data_->write(screenshots::kScreenshotsFileName, json);
 }
@@ -70,11 +70,11 @@ ScreenshotsFeature::ScreenshotsFeature(NotchApp& app, Host& host,
                                        std::shared_ptr<screenshots::ScreenshotsSystem> system,
                                        const DataFolder* data)
     : app_(app),
-      host_(host),
+      window_(host),
       gallery_(gallery),
       system_(system ? std::move(system) : std::make_shared<NoScreenshotsSystem>()),
       data_(data),
-      window_(app, host, *system_, data) {}
+      page_host_(app, host, *system_, data) {}
 
 ScreenshotsFeature::~ScreenshotsFeature() { system_->wait_for_workers(); }
 
@@ -93,49 +93,49 @@ bool ScreenshotsFeature::clear_hover() {
 }
 
 void ScreenshotsFeature::on_gate_lost() {
-    if (gallery_.holds_pointer()) gallery_.cancel_press(window_);
+    if (gallery_.holds_pointer()) gallery_.cancel_press(page_host_);
 }
 
 int ScreenshotsFeature::on_move(PointF dip, bool in_content) {
     if (!in_content && !gallery_.holds_pointer()) {
-        if (clear_hover()) host_.invalidate();
+        if (clear_hover()) window_.invalidate();
         return -1;
     }
-    gallery_.on_move(app_.to_page(dip), window_);
+    gallery_.on_move(app_.to_page(dip), page_host_);
     return -1;
 }
 
 int ScreenshotsFeature::on_press(PointF dip, KeyMods mods) {
-    gallery_.on_left_down(app_.to_page(dip), screenshots::Modifiers{mods.ctrl, mods.shift}, window_);
+    gallery_.on_left_down(app_.to_page(dip), screenshots::Modifiers{mods.ctrl, mods.shift}, page_host_);
     return -1;
 }
 
-void ScreenshotsFeature::on_release(PointF dip) { gallery_.on_left_up(app_.to_page(dip), window_); }
+void ScreenshotsFeature::on_release(PointF dip) { gallery_.on_left_up(app_.to_page(dip), page_host_); }
 
 void ScreenshotsFeature::on_right_click(PointF dip) {
-    gallery_.on_right_up(app_.to_page(dip), window_);
+    gallery_.on_right_up(app_.to_page(dip), page_host_);
 }
 
 void ScreenshotsFeature::on_wheel(PointF dip, int delta, bool horizontal) {
     // Tilting the wheel right moves on to older cards, as rolling it toward the user does.
     gallery_.on_wheel(app_.to_page(dip), horizontal ? -delta : delta);
-    host_.invalidate();
+    window_.invalidate();
 }
 
 bool ScreenshotsFeature::on_select_all() {
     gallery_.on_select_all();
-    host_.invalidate();
+    window_.invalidate();
     return true;
 }
 
 void ScreenshotsFeature::on_capture_changed() {
     // The drag-out releases the capture itself; a press that loses it ends.
-    if (gallery_.holds_pointer()) gallery_.cancel_press(window_);
+    if (gallery_.holds_pointer()) gallery_.cancel_press(page_host_);
 }
 
 void ScreenshotsFeature::on_scanned() {
-    gallery_.on_scan_done(window_);
-    host_.invalidate();
+    gallery_.on_scan_done(page_host_);
+    window_.invalidate();
 }
 
 void ScreenshotsFeature::on_saved() {
@@ -148,7 +148,7 @@ void ScreenshotsFeature::on_saved() {
     // A new capture may start.
     capture_result.reset();
     if (*status == screenshots::SaveStatus::Saved) {
-        if (app_.shows_page(Tab::Screenshots)) gallery_.start_scan(window_);
+        if (app_.shows_page(Tab::Screenshots)) gallery_.start_scan(page_host_);
     } else if (*status == screenshots::SaveStatus::Failed) {
         system_->warning_box(translate("Could not save screenshot"));
     }
@@ -170,8 +170,8 @@ std::optional<std::vector<screenshots::ScreenshotItem>> ScreenshotsFeature::item
 void ScreenshotsFeature::show_options() {
     app_.open_panel();
     app_.select_tab(Tab::Screenshots);
-    host_.invalidate();
-    gallery_.show_options_menu(window_);
+    window_.invalidate();
+    gallery_.show_options_menu(page_host_);
 }
 
 render::PagePainter ScreenshotsFeature::painter(Tab, const render::TabBarState&) {

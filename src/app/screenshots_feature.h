@@ -28,7 +28,7 @@ class AppScreenshotsHost final : public screenshots::ScreenshotsHost {
 public:
     AppScreenshotsHost(NotchApp& app, Host& host, screenshots::ScreenshotsSystem& system,
                        const DataFolder* data)
-        : app_(app), host_(host), system_(system), data_(data) {}
+        : app_(app), window_(host), system_(system), data_(data) {}
 
     void set_capture() override;
     void release_capture() override;
@@ -42,7 +42,7 @@ public:
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     screenshots::ScreenshotsSystem& system_;
     const DataFolder* data_;
 };
@@ -56,21 +56,21 @@ public:
     ScreenshotsFeature(const ScreenshotsFeature&) = delete;
     ScreenshotsFeature& operator=(const ScreenshotsFeature&) = delete;
 
-    screenshots::ScreenshotsHost& host() { return window_; }
+    screenshots::ScreenshotsHost& page_host() { return page_host_; }
     screenshots::ScreenshotsSystem& system() { return *system_; }
 
     // screenshots.json at start-up (defaults without a data folder).
     void load();
 
     // Before every paint: whether the panel is open on the Screenshots tab.
-    void set_visible(bool visible) { gallery_.set_visible(visible, window_); }
+    void set_visible(bool visible) { gallery_.set_visible(visible, page_host_); }
     bool holds_pointer() const override { return gallery_.holds_pointer() || gallery_.menu_open; }
     bool clear_hover() override;
     // Input is no longer gated: a pending press ends without acting.
     void on_gate_lost() override;
 
     // Input while Screenshots is the current page (gated).
-    bool on_escape() override { return gallery_.on_escape(window_); }
+    bool on_escape() override { return gallery_.on_escape(page_host_); }
     int on_move(PointF dip, bool in_content) override;
     int on_press(PointF dip, KeyMods mods) override;
     // The page handles its clicks at button-up, held or not.
@@ -81,7 +81,7 @@ public:
     }
     void on_right_click(PointF dip) override;
     void on_wheel(PointF dip, int delta, bool horizontal) override;
-    void on_mouse_leave() override { gallery_.on_mouse_leave(window_); }
+    void on_mouse_leave() override { gallery_.on_mouse_leave(page_host_); }
     bool on_select_all() override;
     void on_capture_changed() override;
 
@@ -98,7 +98,7 @@ public:
     std::optional<std::vector<screenshots::ScreenshotItem>> items_for_drag(
         const std::vector<std::string>& paths) const;
     // The drag-out of screenshots ended.
-    void on_drag_out_finished() { gallery_.on_drag_out_finished(window_); }
+    void on_drag_out_finished() { gallery_.on_drag_out_finished(page_host_); }
     // The tray's "Screenshot settings…": Screenshots current, the panel open,
     // the Options menu shown.
     void show_options();
@@ -116,11 +116,11 @@ private:
     };
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     screenshots::ScreenshotGallery& gallery_;
     std::shared_ptr<screenshots::ScreenshotsSystem> system_;
     const DataFolder* data_;
-    AppScreenshotsHost window_;
+    AppScreenshotsHost page_host_;
     Painter painter_;
 };
 

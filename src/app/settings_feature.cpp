@@ -29,13 +29,13 @@ void apply_page_settings(const settings_page::PageSettings& p, Settings& s) {
 // --- the page's view of the window ---------------------------------------------------
 
 bool AppSettingsHost::smoke_mode() { return app_.state().smoke_mode; }
-void AppSettingsHost::invalidate() { host_.invalidate(); }
+void AppSettingsHost::invalidate() { window_.invalidate(); }
 
 void AppSettingsHost::focus_window() {
     if (feature_.system_ != nullptr) feature_.system_->focus_window();
 }
 
-void AppSettingsHost::destroy_window() { host_.destroy_window(); }
+void AppSettingsHost::destroy_window() { window_.destroy_window(); }
 
 bool AppSettingsHost::toggle_autostart(bool enabled) {
     if (feature_.system_ == nullptr) return enabled;
@@ -65,7 +65,7 @@ void AppSettingsHost::notifications_switched(bool on) {
     if (!on && wake_for_input(*s.pacer)) s.pacer->parker.unpark();
 }
 
-void AppSettingsHost::language_switched() { host_.invalidate(); }
+void AppSettingsHost::language_switched() { window_.invalidate(); }
 
 void AppSettingsHost::save_settings() {
     if (app_.state().smoke_mode || feature_.data_ == nullptr) return;
@@ -84,7 +84,7 @@ void AppSettingsHost::open_update_page() {
 
 SettingsFeature::SettingsFeature(NotchApp& app, Host& host, tray::TraySystem* system,
                                  const DataFolder* data)
-    : app_(app), host_(host), system_(system), data_(data), window_(app, host, *this) {}
+    : app_(app), window_(host), system_(system), data_(data), page_host_(app, host, *this) {}
 
 settings_page::SettingsModel SettingsFeature::model() {
     AppState& s = app_.state();
@@ -97,12 +97,12 @@ int SettingsFeature::hit(PointF dip) const { return settings_page::hit_settings(
 
 void SettingsFeature::on_click(PointF dip) {
     settings_page::SettingsModel m = model();
-    settings_page::settings_click(m, window_, hit(dip));
+    settings_page::settings_click(m, page_host_, hit(dip));
 }
 
 void SettingsFeature::on_capture_key(const settings_page::CaptureKey& key) {
     settings_page::SettingsModel m = model();
-    settings_page::settings_capture_key(m, window_, key);
+    settings_page::settings_capture_key(m, page_host_, key);
 }
 
 bool SettingsFeature::cancel_capture() {

@@ -46,7 +46,7 @@ class SettingsFeature;
 class AppSettingsHost final : public settings_page::SettingsHost {
 public:
     AppSettingsHost(NotchApp& app, Host& host, SettingsFeature& feature)
-        : app_(app), host_(host), feature_(feature) {}
+        : app_(app), window_(host), feature_(feature) {}
 
     bool smoke_mode() override;
     void invalidate() override;
@@ -63,7 +63,7 @@ public:
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     SettingsFeature& feature_;
 };
 
@@ -110,10 +110,10 @@ private:
     settings_page::SettingsModel model();
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     tray::TraySystem* system_;
     const DataFolder* data_;
-    AppSettingsHost window_;
+    AppSettingsHost page_host_;
     NoRegistrar no_registrar_;
     settings_page::PageSettings page_values_;
     Painter painter_;

@@ -12,8 +12,8 @@ namespace halvane {
 
 // --- the page's view of the window -------------------------------------------------
 
-void AppShelfHost::set_capture() { host_.set_capture(); }
-void AppShelfHost::release_capture() { host_.release_capture(); }
+void AppShelfHost::set_capture() { window_.set_capture(); }
+void AppShelfHost::release_capture() { window_.release_capture(); }
 bool AppShelfHost::cursor_outside_window() { return app_.cursor_outside_window(); }
 void AppShelfHost::close_panel() { app_.close_panel(); }
 
@@ -21,19 +21,19 @@ void AppShelfHost::request_drag_out(std::vector<std::string> paths) {
     auto& s = app_.state();
     s.drag_out.kind = DragOutRequest::Kind::ShelfFiles;
     s.drag_out.paths = std::move(paths);
-    host_.post_drag_out();
+    window_.post_drag_out();
 }
 
-void AppShelfHost::open_path(const std::string& path) { host_.open_path(path); }
-void AppShelfHost::reveal_path(const std::string& path) { host_.reveal_path(path); }
-std::vector<std::string> AppShelfHost::choose_files() { return host_.choose_files(); }
-void AppShelfHost::invalidate() { host_.invalidate(); }
+void AppShelfHost::open_path(const std::string& path) { window_.open_path(path); }
+void AppShelfHost::reveal_path(const std::string& path) { window_.reveal_path(path); }
+std::vector<std::string> AppShelfHost::choose_files() { return window_.choose_files(); }
+void AppShelfHost::invalidate() { window_.invalidate(); }
 bool AppShelfHost::shelf_tab_current() { return app_.is_current(Tab::FileShelf); }
 
 std::optional<PointF> AppShelfHost::cursor_page_position() {
     // The self-test's drops must not depend on where the real pointer is.
     if (app_.state().smoke_mode) return std::nullopt;
-    const PointF c = host_.cursor_in_window();
+    const PointF c = window_.cursor_in_window();
     const float s = float(app_.state().dpi_scale);
     return app_.to_page(PointF{c.x / s, c.y / s});
 }
@@ -41,13 +41,13 @@ std::optional<PointF> AppShelfHost::cursor_page_position() {
 void AppShelfHost::show_shelf_tab() {
     app_.open_panel();
     app_.select_tab(Tab::FileShelf);
-    host_.invalidate();
+    window_.invalidate();
 }
 
 // --- the feature ---------------------------------------------------------------------
 
 ShelfFeature::ShelfFeature(NotchApp& app, Host& host, shelf::ShelfPage& page, const DataFolder* data)
-    : app_(app), host_(host), page_(page), data_(data), window_(app, host) {}
+    : app_(app), window_(host), page_(page), data_(data), page_host_(app, host) {}
 
 void ShelfFeature::load() {
     if (data_ == nullptr) return;
@@ -62,7 +62,7 @@ void ShelfFeature::save_tick(uint64_t tick) {
 }
 
 void ShelfFeature::on_gate_lost() {
-    if (page_.press.pressed) page_.cancel_press(window_);
+    if (page_.press.pressed) page_.cancel_press(page_host_);
 }
 
 bool ShelfFeature::on_escape() {
@@ -74,55 +74,55 @@ bool ShelfFeature::on_escape() {
 
 int ShelfFeature::on_move(PointF dip, bool in_content) {
     if (!in_content) {
-        if (page_.clear_hover()) host_.invalidate();
+        if (page_.clear_hover()) window_.invalidate();
         if (!page_.holds_pointer()) return -1;
     }
     // A drag that leaves the panel is handed to the system.
     const bool inside = dip.x >= 0 && dip.x < app_.panel_width() && dip.y >= 0 &&
                         dip.y <= float(notch::kOpenHeight);
-    page_.on_move(app_.to_page(dip), inside, window_);
+    page_.on_move(app_.to_page(dip), inside, page_host_);
     return -1;
 }
 
 int ShelfFeature::on_press(PointF dip, KeyMods) {
-    page_.on_press(app_.to_page(dip), window_);
+    page_.on_press(app_.to_page(dip), page_host_);
     return -1;
 }
 
 void ShelfFeature::on_click(PointF dip) {
-    page_.on_release(app_.to_page(dip), window_);
-    host_.invalidate();
+    page_.on_release(app_.to_page(dip), page_host_);
+    window_.invalidate();
 }
 
 void ShelfFeature::on_right_click(PointF dip) {
     if (!shelf::in_reveal_band(dip.y)) return;
-    page_.on_right_click(app_.to_page(dip), window_);
+    page_.on_right_click(app_.to_page(dip), page_host_);
 }
 
 void ShelfFeature::on_wheel(PointF dip, int delta, bool horizontal) {
     // The strip moves half a unit per wheel unit: rolling the wheel toward
     // the user or tilting it right moves on to later cards.
-    page_.on_wheel(app_.to_page(dip), horizontal ? -float(delta) : float(delta), window_);
+    page_.on_wheel(app_.to_page(dip), horizontal ? -float(delta) : float(delta), page_host_);
 }
 
 bool ShelfFeature::on_release_held(PointF dip) {
-    page_.on_release(app_.to_page(dip), window_);
-    host_.release_capture();
+    page_.on_release(app_.to_page(dip), page_host_);
+    window_.release_capture();
     return true;
 }
 
 void ShelfFeature::on_capture_changed() {
     if (!page_.holds_pointer()) return;
-    page_.cancel_press(window_);
-    host_.invalidate();
+    page_.cancel_press(page_host_);
+    window_.invalidate();
 }
 
 void ShelfFeature::on_drop(const std::vector<std::string>& paths) {
     add_paths(paths);
-    window_.show_shelf_tab();
+    page_host_.show_shelf_tab();
 }
 
-void ShelfFeature::on_drag_over(PointF dip) { page_.on_drag_over(app_.to_page(dip), window_); }
+void ShelfFeature::on_drag_over(PointF dip) { page_.on_drag_over(app_.to_page(dip), page_host_); }
 
 void ShelfFeature::fill_tab_bar(render::TabBarState& tabs) const {
     tabs.shelf_file_count = static_cast<uint32_t>(page_.count());

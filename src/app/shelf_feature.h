@@ -26,7 +26,7 @@ class NotchApp;
 // The File Shelf page's view of the window.
 class AppShelfHost final : public shelf::ShelfHost {
 public:
-    AppShelfHost(NotchApp& app, Host& host) : app_(app), host_(host) {}
+    AppShelfHost(NotchApp& app, Host& host) : app_(app), window_(host) {}
 
     void set_capture() override;
     void release_capture() override;
@@ -43,7 +43,7 @@ public:
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
 };
 
 class ShelfFeature final : public Page {
@@ -53,7 +53,7 @@ public:
     ShelfFeature(const ShelfFeature&) = delete;
     ShelfFeature& operator=(const ShelfFeature&) = delete;
 
-    shelf::ShelfHost& host() { return window_; }
+    shelf::ShelfHost& page_host() { return page_host_; }
 
     // shelf.txt: loaded at start-up; saved every 30th tick when it changed,
     // and at tick 0 (exit) whatever is unsaved. Nothing without a data folder.
@@ -61,7 +61,7 @@ public:
     void save_tick(uint64_t tick);
 
     // Panel state.
-    void reset_transient() { page_.reset_transient(window_); }
+    void reset_transient() { page_.reset_transient(page_host_); }
     bool clear_hover() override { return page_.clear_hover(); }
     // A press or drag owns the pointer: the panel stays open.
     bool holds_pointer() const override { return page_.holds_pointer(); }
@@ -90,8 +90,8 @@ public:
     void on_capture_changed() override;
 
     // Files dropped on the notch or dragged over it.
-    void add_paths(const std::vector<std::string>& paths) { page_.add_paths(paths, window_); }
-    void on_drag_enter() { window_.show_shelf_tab(); }
+    void add_paths(const std::vector<std::string>& paths) { page_.add_paths(paths, page_host_); }
+    void on_drag_enter() { page_host_.show_shelf_tab(); }
     void on_drop(const std::vector<std::string>& paths);
     void on_drag_over(PointF dip);
 
@@ -112,10 +112,10 @@ private:
     };
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     shelf::ShelfPage& page_;
     const DataFolder* data_;
-    AppShelfHost window_;
+    AppShelfHost page_host_;
     Painter painter_;
 };
 

@@ -49,7 +49,7 @@ public:
     // The connections over the clipboard history's writer and the
     // clipboard's workers.
     Connections clipboard_connections(ClipboardFeature& clipboard);
-    templates::TemplatesHost& host() { return window_; }
+    templates::TemplatesHost& page_host() { return page_host_; }
 
     // The page is current in the open panel (keys go to it first).
     bool visible() const;
@@ -82,7 +82,7 @@ public:
     bool on_kill_focus() override;
     // Another tab is chosen: the search box's focus, the editor's drag and
     // a clipboard result under way end.
-    void end_transient() { repaint_if(page_.lose_focus(window_)); }
+    void end_transient() { repaint_if(page_.lose_focus(page_host_)); }
 
     // The caret of the focused text field or search box in window layout
     // units (x, top, height), for placing the input method's windows.
@@ -102,9 +102,9 @@ public:
     render::PagePainter painter(Tab tab, const render::TabBarState& tabs) override;
 
 private:
-    class Window final : public templates::TemplatesHost {
+    class PageHost final : public templates::TemplatesHost {
     public:
-        Window(TemplatesFeature& feature, const DataFolder* data);
+        PageHost(TemplatesFeature& feature, const DataFolder* data);
         const templates::TemplateFileAccess& files() override { return files_; }
         templates::TextMetrics& metrics() override;
         void take_focus() override;
@@ -131,9 +131,9 @@ private:
     void repaint_if(bool changed);
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     templates::TemplatesPage& page_;
-    Window window_;
+    PageHost page_host_;
     Connections connections_;
     Painter painter_;
     clipboard::TemplateClipboardRunner editor_jobs_;

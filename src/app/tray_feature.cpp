@@ -28,7 +28,7 @@ tray::TrayMenuInput tray_menu_input(const TabSet& tabs) {
 }
 
 TrayFeature::TrayFeature(NotchApp& app, Host& host, tray::TraySystem* system)
-    : app_(app), host_(host), system_(system) {}
+    : app_(app), window_(host), system_(system) {}
 
 void TrayFeature::start() {
     AppState& s = app_.state();
@@ -67,7 +67,7 @@ void TrayFeature::on_tray_message(uint32_t mouse_message) {
 void TrayFeature::run_command(int id) {
     AppState& s = app_.state();
     if (id == tray::kCmdExit) {
-        host_.destroy_window();
+        window_.destroy_window();
     } else if (id == tray::kCmdSettings) {
         open_settings();
     } else if (id == tray::kCmdOnlineLyrics) {
@@ -95,7 +95,7 @@ void TrayFeature::run_command(int id) {
         }
         app_.store_edition();
     }
-    host_.invalidate();
+    window_.invalidate();
 }
 
 void TrayFeature::open_settings() {
@@ -124,7 +124,7 @@ void TrayFeature::on_hotkey(int id) {
     s.shortcut_message.clear();
     if (s.shortcut_capturing) {
         s.shortcut_capturing = false;
-        host_.invalidate();
+        window_.invalidate();
         return;
     }
     // 2. Modes that hold the pointer or the menu block the capture.

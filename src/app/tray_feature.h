@@ -72,7 +72,7 @@ private:
     void open_settings();
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     tray::TraySystem* system_;
 };
 

@@ -31,9 +31,9 @@ void AppUpdateHost::close_program() {
 }
 
 UpdateFeature::UpdateFeature(NotchApp& app, Host& host, std::shared_ptr<update::UpdateSystem> system)
-    : app_(app), host_(host), system_(std::move(system)), window_(app, host, system_.get()) {}
+    : app_(app), window_(host), system_(std::move(system)), page_host_(app, host, system_.get()) {}
 
-void UpdateFeature::open_page() { update::open_update_page(app_.state().update, window_); }
+void UpdateFeature::open_page() { update::open_update_page(app_.state().update, page_host_); }
 
 bool UpdateFeature::page_shown() const { return app_.state().update.update_page_shown; }
 
@@ -46,9 +46,9 @@ void UpdateFeature::on_click(PointF dip) {
     const int element = hit(dip);
     if (element == update::kElemBack) {
         update::on_back(s);
-        host_.invalidate();
+        window_.invalidate();
     } else if (element == update::kElemAction) {
-        update::on_action(s, window_);
+        update::on_action(s, page_host_);
     }
 }
 
@@ -56,14 +56,14 @@ bool UpdateFeature::on_escape() {
     const AppState& s = app_.state();
     if (!s.panel_open || s.current_tab != Tab::Settings) return false;
     if (!update::on_escape(app_.state().update)) return false;
-    host_.invalidate();
+    window_.invalidate();
     return true;
 }
 
 void UpdateFeature::on_progress() {
     const AppState& s = app_.state();
     if (!update::apply_update_events(app_.state().update)) return;
-    if (app_.shows_page(Tab::Settings) && s.update.update_page_shown) host_.invalidate();
+    if (app_.shows_page(Tab::Settings) && s.update.update_page_shown) window_.invalidate();
 }
 
 render::PagePainter UpdateFeature::painter(Tab, const render::TabBarState&) {

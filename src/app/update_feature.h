@@ -25,10 +25,10 @@ class UpdateFeature;
 class AppUpdateHost final : public update::UpdateHost {
 public:
     AppUpdateHost(NotchApp& app, Host& host, update::UpdateSystem* system)
-        : app_(app), host_(host), system_(system) {}
+        : app_(app), window_(host), system_(system) {}
 
     bool smoke_mode() override;
-    void invalidate() override { host_.invalidate(); }
+    void invalidate() override { window_.invalidate(); }
     std::optional<std::thread> start_check(Sender<update::UpdateEvent> events,
                                            std::shared_ptr<update::UpdateShared> shared) override;
     std::optional<std::thread> start_download(update::UpdateInfo info, Sender<update::UpdateEvent> events,
@@ -39,7 +39,7 @@ public:
 
 private:
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     update::UpdateSystem* system_;
 };
 
@@ -77,9 +77,9 @@ private:
     };
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     std::shared_ptr<update::UpdateSystem> system_;
-    AppUpdateHost window_;
+    AppUpdateHost page_host_;
     Painter painter_;
 };
 

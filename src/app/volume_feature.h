@@ -56,7 +56,7 @@ private:
     void set_level(float level);
 
     NotchApp& app_;
-    Host& host_;
+    Host& window_;
     media::PlayerVolume volume_;
     media::VolumeView view_;
 };
