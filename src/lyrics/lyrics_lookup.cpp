@@ -204,11 +204,12 @@ LyricsState lookup_lyrics(const LyricsTrack& track, const LyricsServices& servic
     return LyricsState{*outcome, {}};
 }
 
-http::RequestOptions lyrics_request_options(std::function<bool(std::string_view)> after_read) {
+http::RequestOptions lyrics_request_options(std::chrono::steady_clock::time_point deadline,
+                                            std::function<bool(std::string_view)> after_read) {
     http::RequestOptions options;
     options.disable_cookies = true;
     options.body_cap = kLyricsBodyCap;
-    options.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLyricsRequestSeconds);
+    options.deadline = deadline;
     options.after_read = std::move(after_read);
     return options;
 }

@@ -3,6 +3,7 @@
 // music service when LRCLIB gave no timed lyrics. Pure logic over an HttpGet,
 // so the whole walk runs natively against scripted answers.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,10 +16,16 @@
 
 namespace halvane {
 
-// Base addresses of both services ("https://host", no trailing slash).
+// One lookup (every request to both services, reads included) ends this
+// long after it starts, whatever the servers do.
+inline constexpr std::chrono::seconds kLyricsLookupDeadline{60};
+
+// Base addresses of both services ("https://host", no trailing slash), and
+// how long a lookup may take.
 struct LyricsServices {
     std::string lrclib_base;
     std::string fallback_base;
+    std::chrono::seconds lookup_deadline = kLyricsLookupDeadline;
 };
 
 // The shipped services.
@@ -33,8 +40,6 @@ inline constexpr std::string_view kLyricsUserAgentSuffix = " (Windows notch)";
 std::string lyrics_user_agent();
 // No lyrics body is larger; a longer one is treated as a transport failure.
 inline constexpr size_t kLyricsBodyCap = 4u << 20;
-// Every request ends after this long, whatever the server does.
-inline constexpr int kLyricsRequestSeconds = 60;
 
 // The track to look up, as the media session reports it.
 struct LyricsTrack {
@@ -75,7 +80,8 @@ bool is_credit_line(std::string_view text);
 LyricsState lookup_lyrics(const LyricsTrack& track, const LyricsServices& services, const http::HttpGet& get);
 
 // The request settings the lyrics worker uses for each request: cookies off,
-// the body cap, a deadline kLyricsRequestSeconds from now and the hook.
-http::RequestOptions lyrics_request_options(std::function<bool(std::string_view)> after_read);
+// the body cap, the lookup's deadline and the hook.
+http::RequestOptions lyrics_request_options(std::chrono::steady_clock::time_point deadline,
+                                            std::function<bool(std::string_view)> after_read);
 
 }  // namespace halvane

@@ -123,7 +123,7 @@ void run_check_job(const JobEnvironment& env, Sender<UpdateEvent> events, std::s
     const auto finish = [&](UpdateEvent e) { deliver(env, events, std::move(e)); };
     clean_updates_folder(wall_seconds());
 
-    http::RequestOptions options = update_request_options(env.now() + kJobDeadline);
+    http::RequestOptions options = update_request_options(env.now() + env.check_deadline);
     options.body_cap = kManifestBodyCap;
     options.after_read = [&](std::string_view) { return !cancelled(*shared); };
     const http::Result r = env.http_get(env.endpoint + "/update.json", options);
@@ -140,7 +140,7 @@ void run_download_job(const JobEnvironment& env, UpdateInfo info, Sender<UpdateE
     const auto finish = [&](UpdateEvent e) { deliver(env, events, std::move(e)); };
     if (info.size < 1 || info.size > kMaxInstallerSize) return finish(Failed{UpdateError::InvalidInfo});
 
-    http::RequestOptions options = update_request_options(env.now() + kJobDeadline);
+    http::RequestOptions options = update_request_options(env.now() + env.download_deadline);
     options.body_cap = size_t(info.size);
     options.reserve = std::min<size_t>(size_t(info.size), kReserveCap);
     unsigned last_sent = 0;
