@@ -58,7 +58,8 @@ std::vector<std::string> lrclib_request_paths(const LyricsTrack& track);
 
 // What an LRCLIB 200 body says: Synced, Instrumental, Plain or NotFound;
 // nullopt (a failure) when the body is not JSON-shaped, that is when it does
-// not start with "{" or "[" after white space and a byte-order mark.
+// not start with "{" or "[" after white space and a byte-order mark, or
+// when it is not UTF-8 (as no JSON text is).
 std::optional<LyricsState> read_lrclib_body(std::string_view body);
 
 std::string fallback_search_path(const LyricsTrack& track);
