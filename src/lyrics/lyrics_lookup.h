@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct LyricsServices {
     std::string lrclib_base;
     std::string fallback_base;
     std::chrono::seconds lookup_deadline = kLyricsLookupDeadline;
+    // Called by the worker with every result it sends (its key and state):
+    // test builds of the program log them. Empty in the program.
+    std::function<void(const std::string& key, const LyricsState& state)> observe;
 };
 
 // The shipped services.

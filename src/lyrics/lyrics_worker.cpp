@@ -18,7 +18,10 @@ bool online_now(const std::shared_ptr<const std::atomic<bool>>& online) { return
 void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> results,
                        std::shared_ptr<const std::atomic<bool>> online, const LyricsWorkerConfig& config,
                        LyricsWorld& world) {
-    const auto send = [&](LyricsResult result) { return results.send(std::move(result)); };
+    const auto send = [&](LyricsResult result) {
+        if (config.services.observe) config.services.observe(result.key, result.state);
+        return results.send(std::move(result));
+    };
     std::optional<LyricsRequest> preempting;
     for (;;) {
         LyricsRequest request;

@@ -26,6 +26,7 @@ UpdateError request_error(http::Failure f) {
 }
 
 void deliver(const JobEnvironment& env, Sender<UpdateEvent>& events, UpdateEvent event) {
+    if (env.observe) env.observe(event);
     // An undeliverable event is dropped here; a dropped InstallerReady
     // deletes its file.
     if (events.send(std::move(event)) && env.post) env.post();

@@ -42,6 +42,9 @@ struct JobEnvironment {
     // Wakes the UI thread (posts the progress message); called after each
     // delivered event.
     std::function<void()> post;
+    // Called with each event before it is sent; test builds of the program
+    // log them. Empty in the program.
+    std::function<void(const UpdateEvent& event)> observe;
     // Called between storing the installer and reading it back; tests use it
     // to alter the stored file. Empty in the program.
     std::function<void(const std::string& path)> after_store;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ struct UpdateServer {
     std::string key_text;  // 44 characters of base64
     std::chrono::seconds check_deadline = kCheckDeadline;
     std::chrono::seconds download_deadline = kDownloadDeadline;
+    // Sees each job event before it is sent; test builds of the program log
+    // them. Empty in the program.
+    std::function<void(const UpdateEvent& event)> observe;
 };
 
 // The program's server and key: the build's constants in halvane.exe;
