@@ -4,7 +4,8 @@
 // their own settings; neither sees a Windows type.
 //
 // A request ends with a status and the whole body, or with a failure. The
-// body is capped, a deadline is checked before every read, and a hook after
+// body is capped, a request's deadline bounds the whole request (no step of
+// it waits past it, however slowly the server answers), and a hook after
 // every read can cancel the request (or report progress).
 //
 // Workers do not call a Session directly in their logic: they take an HttpGet
@@ -16,15 +17,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace halvane::http {
 
 enum class Failure : uint8_t {
-    Transport,  // no connection, a failing call, a broken read, a bad address
+    Transport,  // no connection, a failing call, a broken read, a bad address,
+                // too many redirects, a body that disagrees with its length
     TooLarge,   // the body would pass the request's cap
-    Deadline,   // the deadline passed before a read
+    Deadline,   // the request's deadline passed
     Cancelled,  // the read hook asked to stop
     Status,     // a status other than 200 where only 200 is accepted
 };
@@ -47,13 +50,20 @@ struct Result {
     int status() const { return response ? response->status : 0; }
 };
 
-// WinHttpSetTimeouts' four values in milliseconds.
+// WinHttpSetTimeouts' four values in milliseconds; 0 means no time-out.
 struct Timeouts {
     int resolve_ms = 0;
     int connect_ms = 0;
     int send_ms = 0;
     int receive_ms = 0;
 };
+
+// WinHTTP's own values, which apply where a request sets none.
+inline constexpr Timeouts kPlatformTimeouts{0, 60000, 30000, 30000};
+
+// The time-outs for a step of a request that has `left` before its
+// deadline: each value (0 meaning none) at most `left`, and at least 1 ms.
+Timeouts timeouts_within(const Timeouts& t, std::chrono::milliseconds left);
 
 struct SessionOptions {
     std::string user_agent;  // opened with the system's automatic proxy
@@ -62,14 +72,16 @@ struct SessionOptions {
 struct RequestOptions {
     std::optional<Timeouts> timeouts;    // nullopt: the platform's defaults
     bool follow_redirects = true;        // false: a 3xx is returned as it is
+    int max_redirects = 10;              // following more fails with Transport
     bool disable_cookies = false;        // neither stored nor sent
     bool disable_authentication = false;
     std::string extra_headers;           // "Name: value\r\n" lines
     size_t body_cap = 4u << 20;          // a longer body fails with TooLarge
     size_t reserve = 0;                  // bytes to reserve for the body up front
     size_t read_size = 32768;            // bytes asked for per read
-    // Checked before sending and before every read; passing it fails the
-    // request with Deadline. nullopt: no deadline.
+    // The end of the whole request: no step waits past it (resolving,
+    // connecting, sending, the response, each read), and passing it fails
+    // the request with Deadline. nullopt: the time-outs alone bound it.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // Called after every read that appended bytes, with the body so far;
     // returning false ends the request with Cancelled.
@@ -78,6 +90,28 @@ struct RequestOptions {
     // body is read.
     bool only_ok_status = false;
 };
+
+// One read of a response body: the bytes it put into the buffer (0 at the
+// end of the body) or a failure.
+struct ReadOutcome {
+    size_t bytes = 0;
+    std::optional<Failure> failure;
+};
+
+// Reads into `buffer`, waiting at most `left` for bytes to arrive (nullopt:
+// no deadline); a read that cannot finish in time fails with Deadline.
+using BodyReader =
+    std::function<ReadOutcome(std::span<char> buffer, std::optional<std::chrono::milliseconds> left)>;
+
+using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
+
+// Reads a whole body with the options' cap, deadline, read size and hook.
+// `stated_length` is the response's Content-Length (nullopt: it states
+// none): one above the cap fails with TooLarge before anything is read, a
+// body that ends short of it fails with Transport, and nothing past it is
+// read.
+Result read_body(int status, std::optional<uint64_t> stated_length, const RequestOptions& options,
+                 const BodyReader& read, const SteadyNow& now);
 
 // A URL split for a connection. Only "http" and "https" are accepted; the
 // path keeps its query and is "/" when the URL has none.

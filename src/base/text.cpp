@@ -251,6 +251,28 @@ std::optional<uint64_t> parse_u64(std::string_view s) {
     return v;
 }
 
+bool json_depth_within(std::string_view text, size_t max_depth) {
+    size_t depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;  // the escaped character cannot end the string
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<uint32_t> parse_u32(std::string_view s) {
     const std::optional<uint64_t> v = parse_u64(s);
     if (!v || *v > UINT32_MAX) return std::nullopt;

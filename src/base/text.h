@@ -59,6 +59,16 @@ std::string_view trim_ascii(std::string_view s);
 std::string ascii_lower(std::string_view s);
 bool ascii_iequals(std::string_view a, std::string_view b);
 
+// The deepest nesting of arrays and objects that JSON from outside the
+// program may have: no answer the program reads comes near it.
+inline constexpr size_t kMaxJsonDepth = 64;
+
+// True when no array or object in the JSON text nests deeper than
+// max_depth (brackets inside strings do not count). Texts from outside are
+// checked before they are parsed into a tree, so that a body of nested
+// brackets cannot cost memory out of all proportion to its size.
+bool json_depth_within(std::string_view text, size_t max_depth = kMaxJsonDepth);
+
 // Parses an unsigned 32-bit decimal with an optional leading "+"; no other
 // sign, no white space, no overflow.
 std::optional<uint32_t> parse_u32(std::string_view s);

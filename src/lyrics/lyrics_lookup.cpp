@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "base/text.h"
 #include "base/version.h"
 #include "lyrics/lrc.h"
 #include "lyrics/unicode_text.h"
@@ -78,6 +79,7 @@ std::vector<std::string> lrclib_request_paths(const LyricsTrack& track) {
 std::optional<LyricsState> read_lrclib_body(std::string_view body) {
     const std::string_view start = skip_leading_space(body);
     if (start.empty() || (start.front() != '{' && start.front() != '[')) return std::nullopt;
+    if (!is_valid_utf8(body)) return std::nullopt;
     for (const auto& synced : json_string_values(body, "syncedLyrics")) {
         if (!has_text(synced)) continue;
         auto lines = parse_lrc(synced);
@@ -129,6 +131,7 @@ bool is_credit_line(std::string_view text) {
 }
 
 std::optional<LyricsState> read_fallback_lyric(std::string_view body) {
+    if (!json_depth_within(body)) return std::nullopt;
     const json doc = json::parse(body.begin(), body.end(), nullptr, false);
     if (doc.is_discarded()) return std::nullopt;
     std::string text;
@@ -204,11 +207,12 @@ LyricsState lookup_lyrics(const LyricsTrack& track, const LyricsServices& servic
     return LyricsState{*outcome, {}};
 }
 
-http::RequestOptions lyrics_request_options(std::function<bool(std::string_view)> after_read) {
+http::RequestOptions lyrics_request_options(std::chrono::steady_clock::time_point deadline,
+                                            std::function<bool(std::string_view)> after_read) {
     http::RequestOptions options;
     options.disable_cookies = true;
     options.body_cap = kLyricsBodyCap;
-    options.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLyricsRequestSeconds);
+    options.deadline = deadline;
     options.after_read = std::move(after_read);
     return options;
 }

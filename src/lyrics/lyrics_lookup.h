@@ -3,7 +3,9 @@
 // music service when LRCLIB gave no timed lyrics. Pure logic over an HttpGet,
 // so the whole walk runs natively against scripted answers.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +17,19 @@
 
 namespace halvane {
 
-// Base addresses of both services ("https://host", no trailing slash).
+// One lookup (every request to both services, reads included) ends this
+// long after it starts, whatever the servers do.
+inline constexpr std::chrono::seconds kLyricsLookupDeadline{60};
+
+// Base addresses of both services ("https://host", no trailing slash), and
+// how long a lookup may take.
 struct LyricsServices {
     std::string lrclib_base;
     std::string fallback_base;
+    std::chrono::seconds lookup_deadline = kLyricsLookupDeadline;
+    // Called by the worker with every result it sends (its key and state):
+    // test builds of the program log them. Empty in the program.
+    std::function<void(const std::string& key, const LyricsState& state)> observe;
 };
 
 // The shipped services.
@@ -33,8 +44,6 @@ inline constexpr std::string_view kLyricsUserAgentSuffix = " (Windows notch)";
 std::string lyrics_user_agent();
 // No lyrics body is larger; a longer one is treated as a transport failure.
 inline constexpr size_t kLyricsBodyCap = 4u << 20;
-// Every request ends after this long, whatever the server does.
-inline constexpr int kLyricsRequestSeconds = 60;
 
 // The track to look up, as the media session reports it.
 struct LyricsTrack {
@@ -53,7 +62,8 @@ std::vector<std::string> lrclib_request_paths(const LyricsTrack& track);
 
 // What an LRCLIB 200 body says: Synced, Instrumental, Plain or NotFound;
 // nullopt (a failure) when the body is not JSON-shaped, that is when it does
-// not start with "{" or "[" after white space and a byte-order mark.
+// not start with "{" or "[" after white space and a byte-order mark, or
+// when it is not UTF-8 (as no JSON text is).
 std::optional<LyricsState> read_lrclib_body(std::string_view body);
 
 std::string fallback_search_path(const LyricsTrack& track);
@@ -75,7 +85,8 @@ bool is_credit_line(std::string_view text);
 LyricsState lookup_lyrics(const LyricsTrack& track, const LyricsServices& services, const http::HttpGet& get);
 
 // The request settings the lyrics worker uses for each request: cookies off,
-// the body cap, a deadline kLyricsRequestSeconds from now and the hook.
-http::RequestOptions lyrics_request_options(std::function<bool(std::string_view)> after_read);
+// the body cap, the lookup's deadline and the hook.
+http::RequestOptions lyrics_request_options(std::chrono::steady_clock::time_point deadline,
+                                            std::function<bool(std::string_view)> after_read);
 
 }  // namespace halvane

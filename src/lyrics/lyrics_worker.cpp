@@ -18,9 +18,9 @@ bool online_now(const std::shared_ptr<const std::atomic<bool>>& online) { return
 void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> results,
                        std::shared_ptr<const std::atomic<bool>> online, const LyricsWorkerConfig& config,
                        LyricsWorld& world) {
-    const http::HttpGet get = [&](const std::string& url) {
-        if (!online_now(online)) return http::Result::failed(http::Failure::Cancelled);
-        return world.http_get(url);
+    const auto send = [&](LyricsResult result) {
+        if (config.services.observe) config.services.observe(result.key, result.state);
+        return results.send(std::move(result));
     };
     std::optional<LyricsRequest> preempting;
     for (;;) {
@@ -39,7 +39,7 @@ void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> re
 
         if (!request.force) {
             if (auto cached = read_cache(config.data_folder, request.title, request.artist, world.unix_now())) {
-                if (!results.send(LyricsResult{request.key, std::move(*cached)})) return;
+                if (!send(LyricsResult{request.key, std::move(*cached)})) return;
                 continue;
             }
         }
@@ -47,7 +47,7 @@ void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> re
         const LyricsTrack track{request.title, request.artist, request.album, request.duration};
         LyricsState outcome{LyricsKind::NetworkError, {}};
         for (size_t n = 1; n <= kLyricsAttemptWaits.size(); ++n) {
-            if (n == 2 && !results.send(LyricsResult{request.key, LyricsState{LyricsKind::Busy, {}}})) return;
+            if (n == 2 && !send(LyricsResult{request.key, LyricsState{LyricsKind::Busy, {}}})) return;
             if (const int seconds = kLyricsAttemptWaits[n - 1]; seconds > 0) {
                 std::optional<LyricsRequest> arrived;
                 const auto end = world.wait(requests, seconds, arrived);
@@ -57,6 +57,12 @@ void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> re
                     break;
                 }
             }
+            // All requests of one lookup share its deadline.
+            const auto deadline = world.steady_now() + config.services.lookup_deadline;
+            const http::HttpGet get = [&](const std::string& url) {
+                if (!online_now(online)) return http::Result::failed(http::Failure::Cancelled);
+                return world.http_get(url, deadline);
+            };
             outcome = lookup_lyrics(track, config.services, get);
             // Turned off meanwhile: the outcome is dropped and the thread ends.
             if (!online_now(online)) return;
@@ -64,18 +70,21 @@ void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> re
         }
         if (preempting) continue;  // the lookup in hand is abandoned
         write_cache(config.data_folder, request.title, request.artist, outcome, world.unix_now());
-        if (!results.send(LyricsResult{request.key, std::move(outcome)})) return;
+        if (!send(LyricsResult{request.key, std::move(outcome)})) return;
     }
 }
 
-http::Result SystemLyricsWorld::http_get(const std::string& url) {
+http::Result SystemLyricsWorld::http_get(const std::string& url, std::chrono::steady_clock::time_point deadline) {
     if (!session_) {
         session_ = http::Session::open(http::SessionOptions{lyrics_user_agent()});
         if (!session_) return http::Result::failed(http::Failure::Transport);
     }
     auto online = online_;
-    return session_->get(url, lyrics_request_options([online](std::string_view) { return online_now(online); }));
+    return session_->get(url, lyrics_request_options(
+                                  deadline, [online](std::string_view) { return online_now(online); }));
 }
+
+std::chrono::steady_clock::time_point SystemLyricsWorld::steady_now() { return std::chrono::steady_clock::now(); }
 
 int64_t SystemLyricsWorld::unix_now() {
     const double t = system_clock().wall_time();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -41,9 +42,12 @@ public:
     enum class WaitEnd : uint8_t { TimedOut, Request, Closed };
 
     virtual ~LyricsWorld() = default;
-    // One GET. The worker has checked the online flag just before; the real
-    // world also checks it after every read of the body.
-    virtual http::Result http_get(const std::string& url) = 0;
+    // One GET that ends by `deadline` (the lookup's) at the latest. The
+    // worker has checked the online flag just before; the real world also
+    // checks it after every read of the body.
+    virtual http::Result http_get(const std::string& url, std::chrono::steady_clock::time_point deadline) = 0;
+    // The monotonic clock the lookups' deadlines are set on.
+    virtual std::chrono::steady_clock::time_point steady_now() = 0;
     // Wall-clock seconds since 1970 UTC.
     virtual int64_t unix_now() = 0;
     // Waits up to `seconds` for a request (stored in `request`), or until
@@ -68,7 +72,8 @@ void run_lyrics_worker(Receiver<LyricsRequest> requests, Sender<LyricsResult> re
 class SystemLyricsWorld final : public LyricsWorld {
 public:
     explicit SystemLyricsWorld(std::shared_ptr<const std::atomic<bool>> online) : online_(std::move(online)) {}
-    http::Result http_get(const std::string& url) override;
+    http::Result http_get(const std::string& url, std::chrono::steady_clock::time_point deadline) override;
+    std::chrono::steady_clock::time_point steady_now() override;
     int64_t unix_now() override;
     WaitEnd wait(Receiver<LyricsRequest>& requests, double seconds, std::optional<LyricsRequest>& request) override;
 

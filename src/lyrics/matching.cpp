@@ -86,6 +86,7 @@ SongCandidate candidate_from(const json& song) {
 }
 
 json parse_json(std::string_view text) {
+    if (!json_depth_within(text)) return json(json::value_t::discarded);
     // No exceptions: invalid text yields a "discarded" value.
     return json::parse(text.begin(), text.end(), nullptr, false);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "update/base64.h"
 #include "update/signature.h"
 
@@ -14,6 +15,7 @@ namespace {
 ManifestResult fail(UpdateError e) { return ManifestResult{std::nullopt, e}; }
 
 std::optional<nlohmann::json> parse_json(std::string_view text) {
+    if (!json_depth_within(text)) return std::nullopt;
     nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;

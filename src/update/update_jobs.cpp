@@ -26,6 +26,7 @@ UpdateError request_error(http::Failure f) {
 }
 
 void deliver(const JobEnvironment& env, Sender<UpdateEvent>& events, UpdateEvent event) {
+    if (env.observe) env.observe(event);
     // An undeliverable event is dropped here; a dropped InstallerReady
     // deletes its file.
     if (events.send(std::move(event)) && env.post) env.post();
@@ -123,7 +124,7 @@ void run_check_job(const JobEnvironment& env, Sender<UpdateEvent> events, std::s
     const auto finish = [&](UpdateEvent e) { deliver(env, events, std::move(e)); };
     clean_updates_folder(wall_seconds());
 
-    http::RequestOptions options = update_request_options(env.now() + kJobDeadline);
+    http::RequestOptions options = update_request_options(env.now() + env.check_deadline);
     options.body_cap = kManifestBodyCap;
     options.after_read = [&](std::string_view) { return !cancelled(*shared); };
     const http::Result r = env.http_get(env.endpoint + "/update.json", options);
@@ -140,7 +141,7 @@ void run_download_job(const JobEnvironment& env, UpdateInfo info, Sender<UpdateE
     const auto finish = [&](UpdateEvent e) { deliver(env, events, std::move(e)); };
     if (info.size < 1 || info.size > kMaxInstallerSize) return finish(Failed{UpdateError::InvalidInfo});
 
-    http::RequestOptions options = update_request_options(env.now() + kJobDeadline);
+    http::RequestOptions options = update_request_options(env.now() + env.download_deadline);
     options.body_cap = size_t(info.size);
     options.reserve = std::min<size_t>(size_t(info.size), kReserveCap);
     unsigned last_sent = 0;

@@ -19,7 +19,10 @@
 
 namespace halvane::update {
 
-inline constexpr std::chrono::seconds kJobDeadline{60};
+// Each job's request, reads included, ends this long after the job starts,
+// however slowly the server answers.
+inline constexpr std::chrono::seconds kCheckDeadline{60};
+inline constexpr std::chrono::seconds kDownloadDeadline{60};
 inline constexpr int64_t kStaleInstallerSeconds = 86400;
 
 using UpdateHttpGet = std::function<http::Result(const std::string& url, const http::RequestOptions& options)>;
@@ -34,9 +37,14 @@ struct JobEnvironment {
     UpdateHttpGet http_get;
     // The monotonic clock the deadline is set and checked on.
     std::function<std::chrono::steady_clock::time_point()> now;
+    std::chrono::seconds check_deadline = kCheckDeadline;
+    std::chrono::seconds download_deadline = kDownloadDeadline;
     // Wakes the UI thread (posts the progress message); called after each
     // delivered event.
     std::function<void()> post;
+    // Called with each event before it is sent; test builds of the program
+    // log them. Empty in the program.
+    std::function<void(const UpdateEvent& event)> observe;
     // Called between storing the installer and reading it back; tests use it
     // to alter the stored file. Empty in the program.
     std::function<void(const std::string& path)> after_store;

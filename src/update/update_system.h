@@ -3,7 +3,9 @@
 // the UI thread, starting the installer and closing the program. The
 // program's is make_update_system (Windows); tests use fakes.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +31,15 @@ public:
     virtual void close_program() = 0;
 };
 
-// Where the jobs go and the key they verify with.
+// Where the jobs go, the key they verify with and how long each may take.
 struct UpdateServer {
     std::string endpoint;  // "https://host" in the program
     std::string key_text;  // 44 characters of base64
+    std::chrono::seconds check_deadline = kCheckDeadline;
+    std::chrono::seconds download_deadline = kDownloadDeadline;
+    // Sees each job event before it is sent; test builds of the program log
+    // them. Empty in the program.
+    std::function<void(const UpdateEvent& event)> observe;
 };
 
 // The program's server and key: the build's constants in halvane.exe;

@@ -81,6 +81,9 @@ JobEnvironment job_environment(const UpdateServer& server, std::function<void()>
     env.key_text = server.key_text;
     env.program_version = std::string(base::kVersion);
     env.now = [] { return std::chrono::steady_clock::now(); };
+    env.check_deadline = server.check_deadline;
+    env.download_deadline = server.download_deadline;
+    env.observe = server.observe;
     env.post = std::move(post);
     env.http_get = [](const std::string& url, const http::RequestOptions& options) {
         auto session = http::Session::open(http::SessionOptions{std::string(base::kUserAgent)});

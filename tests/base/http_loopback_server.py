@@ -15,6 +15,11 @@ Paths:
   /slow                 200 after one second
   /trickle              200, Content-Length 600, one byte every 50 ms
   /stall                reads the request and answers nothing for 20 s
+  /drip/<ms>            200, Content-Length 100, one byte every <ms> ms
+  /short-body           200, Content-Length 100, 50 bytes, then the connection closes
+  /short-body-open      200, Content-Length 100, 50 bytes, then nothing for 20 s
+  /long-body            200, Content-Length 10, 20 bytes
+  /redirect-loop        302 to itself (counted as "redirects")
   /bytes/<n>            200 with n bytes
   /redirect             302 to /bytes/3
   /set-cookie           200 with Set-Cookie
@@ -39,7 +44,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 SYNCED = "[00:01.00]First line\n[00:04.50]Second line\n[00:09.00]"
-COUNTERS = {"api": 0, "stalls_open": 0}
+COUNTERS = {"api": 0, "stalls_open": 0, "redirects": 0}
 FILES_DIR = tempfile.mkdtemp(prefix="halvane-http-files-")
 LOCK = threading.Lock()
 
@@ -94,6 +99,33 @@ class Handler(BaseHTTPRequestHandler):
                 finally:
                     count("stalls_open", -1)
                 self.close_connection = True
+            elif path.startswith("/drip/"):
+                self.send_response(200)
+                self.send_header("Content-Length", "100")
+                self.end_headers()
+                self.wfile.flush()
+                for _ in range(100):
+                    time.sleep(int(path[6:]) / 1000)
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+            elif path in ("/short-body", "/short-body-open"):
+                self.send_response(200)
+                self.send_header("Content-Length", "100")
+                self.end_headers()
+                self.wfile.write(b"s" * 50)
+                self.wfile.flush()
+                if path == "/short-body-open":
+                    time.sleep(20)
+                self.close_connection = True
+            elif path == "/long-body":
+                self.send_response(200)
+                self.send_header("Content-Length", "10")
+                self.end_headers()
+                self.wfile.write(b"L" * 20)
+                self.wfile.flush()
+            elif path == "/redirect-loop":
+                count("redirects")
+                self.send_body(302, "", extra=[("Location", "/redirect-loop")])
             elif path.startswith("/bytes/"):
                 self.send_body(200, b"a" * int(path[7:]), "text/plain")
             elif path == "/redirect":

@@ -71,7 +71,7 @@ TEST_F(HttpLoopback, BodyCapDeadlineAndStall) {
     EXPECT_EQ(over.failure, Failure::TooLarge);
 
     // The lyrics settings: 4 MiB and no more.
-    const Result big = get("/bytes/" + std::to_string(kLyricsBodyCap + 1), lyrics_request_options(nullptr));
+    const Result big = get("/bytes/" + std::to_string(kLyricsBodyCap + 1), lyrics_request_options(std::chrono::steady_clock::now() + 20s, nullptr));
     EXPECT_EQ(big.failure, Failure::TooLarge);
     EXPECT_FALSE(big.has_response());
 
@@ -90,6 +90,55 @@ TEST_F(HttpLoopback, BodyCapDeadlineAndStall) {
     EXPECT_EQ(stall.failure, Failure::Transport);
 }
 
+// However the server behaves, a request ends at its deadline: a byte just
+// before each receive time-out, headers that never come, part of the stated
+// body and then nothing.
+TEST_F(HttpLoopback, TheDeadlineHoldsWhateverTheServerDoes) {
+    struct Case {
+        const char* path;
+        std::optional<Timeouts> timeouts;
+    };
+    const Case cases[] = {
+        {"/drip/1900", std::nullopt},
+        {"/drip/1900", Timeouts{5000, 5000, 5000, 8000}},
+        {"/stall", std::nullopt},
+        {"/short-body-open", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        RequestOptions o;
+        o.timeouts = c.timeouts;
+        const auto start = std::chrono::steady_clock::now();
+        o.deadline = start + 2s;
+        const Result r = get(c.path, o);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(r.has_response()) << c.path;
+        EXPECT_EQ(r.failure, Failure::Deadline) << c.path;
+        // Checked only between reads, the drip would end at 3.8 s (the read
+        // begun at 1.9 s), the stall after 20 s.
+        EXPECT_LT(took, 3s) << c.path;
+    }
+}
+
+TEST_F(HttpLoopback, BodiesThatDisagreeWithTheirLength) {
+    // The connection closes before the stated length.
+    const Result short_body = get("/short-body");
+    EXPECT_FALSE(short_body.has_response());
+    EXPECT_EQ(short_body.failure, Failure::Transport);
+    // A stated length above the cap fails before the body is read.
+    RequestOptions capped;
+    capped.body_cap = 99;
+    EXPECT_EQ(get("/short-body", capped).failure, Failure::TooLarge);
+    // A body that runs past its length: what the length says is the body.
+    const Result long_body = get("/long-body");
+    ASSERT_TRUE(long_body.has_response());
+    EXPECT_EQ(long_body.response->body, std::string(10, 'L'));
+    // The surplus does not reach the next request on the session.
+    const Result next = get("/bytes/3");
+    ASSERT_TRUE(next.has_response());
+    EXPECT_EQ(next.status(), 200);
+    EXPECT_EQ(next.response->body, "aaa");
+}
+
 TEST_F(HttpLoopback, RedirectsRefusedAndBadAddresses) {
     const Result followed = get("/redirect");
     EXPECT_EQ(followed.status(), 200);
@@ -97,6 +146,15 @@ TEST_F(HttpLoopback, RedirectsRefusedAndBadAddresses) {
     RequestOptions never;
     never.follow_redirects = false;
     EXPECT_EQ(get("/redirect", never).status(), 302);
+
+    // A loop ends the request after the allowed number of redirects.
+    const Result loop = get("/redirect-loop");
+    EXPECT_FALSE(loop.has_response());
+    EXPECT_EQ(loop.failure, Failure::Transport);
+    RequestOptions one;
+    one.max_redirects = 1;
+    EXPECT_EQ(get("/redirect-loop", one).failure, Failure::Transport);
+    EXPECT_EQ(get("/redirect", one).response->body, "aaa");
 
     const Result refused = session_->get(env("HALVANE_TEST_REFUSED_BASE") + "/api/get", {});
     ASSERT_FALSE(refused.has_response());
@@ -127,10 +185,11 @@ TEST_F(HttpLoopback, ClearingTheFlagMidTrickleEndsTheRequest) {
         while (seen.load() == 0) std::this_thread::sleep_for(5ms);
         online.store(false);
     });
-    const Result r = get("/trickle", lyrics_request_options([&](std::string_view body) {
-                             seen.store(body.size());
-                             return online.load();
-                         }));
+    const Result r = get("/trickle", lyrics_request_options(std::chrono::steady_clock::now() + 20s,
+                                                            [&](std::string_view body) {
+                                                                seen.store(body.size());
+                                                                return online.load();
+                                                            }));
     ui.join();
     ASSERT_FALSE(r.has_response());
     EXPECT_EQ(r.failure, Failure::Cancelled);

@@ -176,5 +176,27 @@ TEST(Lines, TakeLineLeavesTheRest) {
     EXPECT_EQ(take_line(text), std::nullopt);
 }
 
+TEST(JsonDepth, CountsBracketsOutsideStrings) {
+    struct Case {
+        std::string in;
+        size_t limit;
+        bool within;
+    } cases[] = {
+        {"", 0, true},
+        {"{}", 0, false},
+        {"{\"a\":[1,{\"b\":[]}]}", 4, true},
+        {"{\"a\":[1,{\"b\":[]}]}", 3, false},
+        // Brackets in strings, escaped quotes included, do not count.
+        {"[\"[[[[\\\"[[[[\"]", 1, true},
+        {"[\"\\\\\",[[]]", 1, false},
+        // Closing brackets without openers do not make room.
+        {"]]]][[", 1, false},
+        {std::string(64, '[') + std::string(64, ']'), kMaxJsonDepth, true},
+        {std::string(65, '['), kMaxJsonDepth, false},
+        {std::string(2'000'000, '[') + std::string(2'000'000, ']'), kMaxJsonDepth, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json_depth_within(c.in, c.limit), c.within) << c.in.substr(0, 40);
+}
+
 }  // namespace
 }  // namespace halvane

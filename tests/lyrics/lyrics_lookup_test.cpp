@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "base/text.h"
 #include <string>
 #include <vector>
 
@@ -98,6 +100,10 @@ TEST(LyricsRequests, LrclibBodies) {
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"null", std::nullopt},
+        // No JSON text holds bytes that are not UTF-8.
+        {"{\"syncedLyrics\":\"[00:01.00]A\xFF\"}", std::nullopt},
+        {"{\"plainLyrics\":\"\xED\xA0\x80\"}", std::nullopt},
+        {"{\"plainLyrics\":\"\xC0\xAF\"}", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto state = read_lrclib_body(c.body);
@@ -210,6 +216,9 @@ TEST(LyricsFallback, SearchAndLyricAnswers) {
     };
     const std::string credits_ascii = "[00:00.50]\xE4\xBD\x9C\xE8\xAF\x8D : Name";
     const std::string credits_wide = "[00:01.00]\xE4\xBD\x9C\xE6\x9B\xB2\xEF\xBC\x9A Name";
+    // Valid JSON with a member nested deeper than any answer needs.
+    const std::string deep = "," + std::string("\"x\":") + std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']') + "}";
+    const std::string deep_search = kMatchingSearch.substr(0, kMatchingSearch.size() - 1) + deep;
     const Case cases[] = {
         {"no match", ok(R"({"result":{"songs":[{"id":1,"name":"Other","artists":[{"name":"Someone"}]}]}})"),
          std::nullopt, std::nullopt, 1},
@@ -232,6 +241,10 @@ TEST(LyricsFallback, SearchAndLyricAnswers) {
          LyricsKind::Synced, 2},
         {"empty lyric", ok(kMatchingSearch), ok(R"({"lrc":{"lyric":""}})"), std::nullopt, 2},
         {"only gaps", ok(kMatchingSearch), ok(R"({"lrc":{"lyric":"[00:01.00]\n[00:02.00]"}})"), std::nullopt, 2},
+        {"search nested too deep", ok(deep_search), ok(R"({"lrc":{"lyric":"[00:01.00]x"}})"), std::nullopt, 1},
+        {"lyric nested too deep", ok(kMatchingSearch), ok(R"({"lrc":{"lyric":"[00:01.00]x"})" + deep),
+         std::nullopt, 2},
+        {"lyric not UTF-8", ok(kMatchingSearch), ok("{\"lrc\":{\"lyric\":\"[00:01.00]\xFE\"}}"), std::nullopt, 2},
     };
     for (const auto& c : cases) {
         Script s;

@@ -26,15 +26,23 @@ const std::string kSyncedBody = R"([{"syncedLyrics":"[00:01.00]One"}])";
 struct VirtualWorld final : LyricsWorld {
     double now = 0;
     std::vector<std::pair<double, std::string>> gets;  // virtual time, URL
+    std::vector<double> deadlines;                     // each get's, in virtual time
     std::vector<double> waits;
     std::function<http::Result(const std::string&)> answer = [](const std::string&) {
         return http::Result::ok(404, "");
     };
     std::function<void()> on_wait;
 
-    http::Result http_get(const std::string& url) override {
+    // As the client does, a request whose deadline has passed fails at once.
+    http::Result http_get(const std::string& url, std::chrono::steady_clock::time_point deadline) override {
         gets.emplace_back(now, url);
+        deadlines.push_back(std::chrono::duration<double>(deadline.time_since_epoch()).count());
+        if (now >= deadlines.back()) return http::Result::failed(http::Failure::Deadline);
         return answer(url);
+    }
+    std::chrono::steady_clock::time_point steady_now() override {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(now)));
     }
     int64_t unix_now() override { return kEpoch + static_cast<int64_t>(std::floor(now)); }
     WaitEnd wait(Receiver<LyricsRequest>& rx, double seconds, std::optional<LyricsRequest>& request) override {
@@ -150,6 +158,33 @@ TEST_F(LyricsWorkerTest, RetriesOnTheScheduleWithBusyOnceAndNeverCachesNetworkEr
     EXPECT_FALSE(cached("Song"));
     // Two failures end each LRCLIB walk; the fallback's search fails too.
     EXPECT_EQ(world_.gets.size(), 15u * 3u);
+}
+
+TEST_F(LyricsWorkerTest, ALookupEndsAtItsDeadlineHoweverSlowlyTheServersAnswer) {
+    config_.services.lookup_deadline = std::chrono::seconds(60);
+    // Every server holds a request (a byte now and then) until the client
+    // gives up at the deadline.
+    world_.answer = [&](const std::string&) {
+        world_.now = std::max(world_.now, world_.deadlines.back());
+        return http::Result::failed(http::Failure::Deadline);
+    };
+    world_.on_wait = [&] {
+        if (world_.waits.size() == 2) tx_.close();
+    };
+    tx_.send(request_for("Song"));
+    start();
+    join();
+    // The first request used the whole minute; the others of that lookup
+    // failed at once, so attempt 2 began 2 s after the minute, not minutes
+    // later.
+    EXPECT_EQ(world_.attempt_times(), (std::vector<double>{0, 62}));
+    ASSERT_EQ(world_.gets.size(), 6u);
+    for (size_t i = 0; i < world_.gets.size(); ++i) {
+        const double start = i < 3 ? 0 : 62;
+        EXPECT_DOUBLE_EQ(world_.deadlines[i], start + 60) << world_.gets[i].second;
+        EXPECT_LE(world_.gets[i].first, start + 60) << world_.gets[i].second;
+    }
+    EXPECT_EQ(results_.try_recv()->state.kind, LyricsKind::Busy);
 }
 
 TEST_F(LyricsWorkerTest, FoundAnswerIsCachedAndTheCacheAnswersNextTime) {

@@ -1,17 +1,21 @@
 // The fake-broker build of the program: halvane.exe's own sources with this
 // scripted broker linked in place of the system's. One player ("Spotify.exe",
 // or the AUMID in HALVANE_FAKE_PLAYER) plays a list of two tracks with cover
-// art; every command it receives is appended to "fake-broker-commands.txt" in
-// the current folder as "<command> <AUMID>", and "next" and "previous" move
-// along the list.
+// art (or, with HALVANE_FAKE_TRACKS="title|title|...", a track of each of
+// those titles); every command it receives is appended to
+// "fake-broker-commands.txt" in the current folder as "<command> <AUMID>",
+// and "next" and "previous" move along the list.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lyrics/lyrics_lookup.h"
 #include "media/art_images.h"
 #include "media/fake_broker.h"
+#include "support/event_log.h"
 #include "support/lyrics_services_env.h"
 
 namespace halvane::media {
@@ -25,19 +29,40 @@ using testing::Rgb;
 constexpr int64_t kSecond = 10'000'000;
 
 struct Track {
-    const char* title;
-    const char* artist;
-    const char* album;
+    std::string title;
+    std::string artist;
+    std::string album;
     Rgb colour;
 };
 
-constexpr Track kTracks[] = {
-    {"First Fake Track", "Halvane Test Artist", "Fake Album", {230, 40, 30}},
-    {"Second Fake Track", "Halvane Test Artist", "Fake Album", {30, 60, 230}},
-};
+const std::vector<Track>& tracks() {
+    static const std::vector<Track> list = [] {
+        std::vector<Track> out;
+        constexpr Rgb kRed{230, 40, 30};
+        constexpr Rgb kBlue{30, 60, 230};
+        const char* titles = std::getenv("HALVANE_FAKE_TRACKS");
+        if (titles == nullptr || *titles == '\0') {
+            out.push_back({"First Fake Track", "Halvane Test Artist", "Fake Album", kRed});
+            out.push_back({"Second Fake Track", "Halvane Test Artist", "Fake Album", kBlue});
+            return out;
+        }
+        std::string_view rest = titles;
+        while (!rest.empty()) {
+            const size_t bar = rest.find('|');
+            const std::string_view title = rest.substr(0, bar);
+            if (!title.empty()) {
+                out.push_back({std::string(title), "Halvane Test Artist", "Fake Album", out.size() % 2 ? kBlue : kRed});
+            }
+            rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        }
+        if (out.empty()) out.push_back({"First Fake Track", "Halvane Test Artist", "Fake Album", kRed});
+        return out;
+    }();
+    return list;
+}
 
 void show_track(FakeBroker& b, size_t index) {
-    const Track& t = kTracks[index % 2];
+    const Track& t = tracks()[index % tracks().size()];
     FakeSession& s = b.sessions[0];
     s.title = t.title;
     s.artist = t.artist;
@@ -88,7 +113,7 @@ std::shared_ptr<MediaBroker> make_media_broker() {
                     show_track(w, ++track);
                     break;
                 case MediaCommand::Kind::Previous:
-                    show_track(w, track = track == 0 ? 1 : track - 1);
+                    show_track(w, track = track == 0 ? tracks().size() - 1 : track - 1);
                     break;
                 case MediaCommand::Kind::PlayPause: {
                     auto& status = w.sessions[0].status;
@@ -108,6 +133,15 @@ std::shared_ptr<MediaBroker> make_media_broker() {
 
 namespace halvane {
 
-LyricsServices program_lyrics_services() { return testing::lyrics_services_from_environment(); }
+// The lyrics services of the environment; every result the worker sends goes
+// to the event log as "lyrics <state code> <title> <lines>".
+LyricsServices program_lyrics_services() {
+    LyricsServices services = testing::lyrics_services_from_environment();
+    services.observe = [](const std::string& key, const LyricsState& state) {
+        testing::log_event("lyrics " + std::to_string(int(state.kind)) + " " + key.substr(0, key.find('\0')) + " " +
+                           std::to_string(state.lines.size()));
+    };
+    return services;
+}
 
 }  // namespace halvane

@@ -185,6 +185,9 @@ TEST_F(UpdateManifest, MissingOrMistypedMembers) {
     const std::string good_payload = payload_text("1.0.0", 10, sig);
     const std::string good_sig = key_.sign_text(good_payload);
     const auto body = [](const nlohmann::json& j) { return j.dump(); };
+    // A well-signed manifest with another member whose string is not UTF-8.
+    std::string not_utf8 = body({{"payload", good_payload}, {"signature", good_sig}});
+    not_utf8.insert(not_utf8.size() - 1, ",\"note\":\"\xC3\x28\"");
     struct Case {
         std::string body;
         UpdateError error;
@@ -194,6 +197,7 @@ TEST_F(UpdateManifest, MissingOrMistypedMembers) {
         {"", UpdateError::InvalidInfo, "empty body"},
         {"{\"payload\":", UpdateError::InvalidInfo, "cut short"},
         {"[1]", UpdateError::InvalidInfo, "an array"},
+        {not_utf8, UpdateError::InvalidInfo, "a string that is not UTF-8"},
         {body({{"signature", good_sig}}), UpdateError::InvalidInfo, "no payload"},
         {body({{"payload", good_payload}}), UpdateError::InvalidInfo, "no signature"},
         {body({{"payload", nlohmann::json::parse(good_payload)}, {"signature", good_sig}}), UpdateError::InvalidInfo,

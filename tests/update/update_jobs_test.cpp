@@ -31,14 +31,15 @@ using testing::payload_text;
 using testing::signed_manifest;
 using testing::TestKey;
 
-// One scripted answer; the request function reads it the way the WinHTTP
-// client does: status first, then the body in pieces, the deadline before
-// each read, the cap and the hook after each.
+// One scripted answer; the request function reads it with the client's own
+// body reader: status first, then the body in pieces, with the deadline, the
+// cap and the hook.
 struct Answer {
     int status = 200;
     std::string body;
     size_t piece = 32768;
     std::chrono::milliseconds per_read{0};  // the clock moves this much per read
+    std::optional<uint64_t> stated;         // Content-Length, when there is one
 };
 
 class UpdateJobs : public ::testing::Test {
@@ -68,19 +69,19 @@ protected:
         if (it == answers_.end()) return http::Result::failed(http::Failure::Transport);
         const Answer& a = it->second;
         if (o.only_ok_status && a.status != 200) return http::Result::failed(http::Failure::Status);
-        std::string body;
         size_t at = 0;
-        for (;;) {
-            if (o.deadline && now_ >= *o.deadline) return http::Result::failed(http::Failure::Deadline);
-            const size_t n = std::min(a.piece, a.body.size() - at);
+        const http::BodyReader read = [&](std::span<char> into, std::optional<std::chrono::milliseconds> left) {
+            if (left && a.per_read > *left) {
+                now_ += *left;
+                return http::ReadOutcome{0, http::Failure::Deadline};
+            }
             now_ += a.per_read;
-            if (n == 0) break;
-            if (n > o.body_cap - body.size()) return http::Result::failed(http::Failure::TooLarge);
-            body.append(a.body, at, n);
+            const size_t n = std::min({a.piece, a.body.size() - at, into.size()});
+            std::copy_n(a.body.data() + at, n, into.data());
             at += n;
-            if (o.after_read && !o.after_read(body)) return http::Result::failed(http::Failure::Cancelled);
-        }
-        return http::Result::ok(a.status, std::move(body));
+            return http::ReadOutcome{n, std::nullopt};
+        };
+        return http::read_body(a.status, a.stated, o, read, [this] { return now_; });
     }
 
     // Runs a job to its end and returns every event it sent.
@@ -193,6 +194,8 @@ TEST_F(UpdateJobs, DownloadFailuresLeaveNothingBehind) {
         {"status 301", Answer{301, "", 10}, UpdateError::Unreachable},
         {"status 404", Answer{404, "{}", 10}, UpdateError::Unreachable},
         {"past the deadline", Answer{200, installer, 10, 700ms}, UpdateError::Unreachable},
+        {"states more than announced", Answer{200, installer, 10, 0ms, 1001}, UpdateError::InvalidInfo},
+        {"ends short of what it states", Answer{200, installer.substr(1), 10, 0ms, 1000}, UpdateError::Unreachable},
         {"tampered", Answer{200, tampered, 100}, UpdateError::BadSignature},
     };
     for (const Case& c : cases) {
@@ -210,6 +213,18 @@ TEST_F(UpdateJobs, DownloadFailuresLeaveNothingBehind) {
     serve_installer(info, Answer{200, installer, 1000});
     env_.key_text = "short";
     EXPECT_EQ(error_of(run_download(info)), UpdateError::BadSignature);
+}
+
+TEST_F(UpdateJobs, EachJobHasItsOwnDeadline) {
+    EXPECT_EQ(env_.check_deadline, kCheckDeadline);
+    EXPECT_EQ(env_.download_deadline, kDownloadDeadline);
+    env_.check_deadline = 7s;
+    env_.download_deadline = 9s;
+    const auto start = now_;
+    run_check();
+    EXPECT_EQ(options_.deadline, start + 7s);
+    run_download(info_for(std::string(10, 'i'), 10));
+    EXPECT_EQ(options_.deadline, start + 9s);
 }
 
 TEST_F(UpdateJobs, CancelGivesFourAndNoFile) {
