@@ -7,7 +7,7 @@
 
 namespace halvane {
 
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path, uint64_t max_bytes) {
     // Only regular files: a folder opens as a stream on some systems and then
     // reports a nonsense size.
     std::error_code ec;
@@ -17,7 +17,7 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path) {
     std::string bytes;
     in.seekg(0, std::ios::end);
     const auto size = in.tellg();
-    if (size < 0) return std::nullopt;
+    if (size < 0 || static_cast<uint64_t>(size) > max_bytes) return std::nullopt;
     in.seekg(0, std::ios::beg);
     bytes.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(bytes.data(), size)) return std::nullopt;

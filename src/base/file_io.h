@@ -10,8 +10,10 @@
 
 namespace halvane {
 
-// Reads a whole file; nullopt when it cannot be opened or read.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
+// Reads a whole file; nullopt when it cannot be opened or read, or when it
+// is longer than max_bytes (nothing of it is read then).
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path,
+                                           uint64_t max_bytes = UINT64_MAX);
 
 // Replaces a file's contents without ever leaving a truncated or empty file
 // behind: the bytes go to a temporary file in the same folder, are flushed to
