@@ -68,8 +68,18 @@ void parse_line(std::string_view line, std::vector<double>& times, std::vector<L
         rest.remove_prefix(close + 1);
     }
     if (times.empty()) return;
-    const std::string_view text = unicode::trim(rest);
+    std::string_view text = unicode::trim(rest);
+    // Repairing never shortens a text, so a text too long as it stands is
+    // dropped before anything is copied.
     if (text.size() > kMaxLyricLineBytes) return;
+    // Line texts are UTF-8: an ill-formed byte becomes U+FFFD, as it would
+    // on screen, so that the cache can write the line and read it back.
+    std::string repaired;
+    if (!is_valid_utf8(text)) {
+        repaired = repair_utf8(text);
+        text = repaired;
+        if (text.size() > kMaxLyricLineBytes) return;
+    }
     if (times.size() > kMaxLyricLines - budget.lines) return;
     if (text.size() * times.size() > kMaxLyricTextBytes - budget.text_bytes) return;
     budget.lines += times.size();

@@ -28,6 +28,7 @@ inline constexpr size_t kMaxLyricTextBytes = 200'000;   // text of all lines, ea
 // each tag makes one LyricLine with the rest of the line as its text.
 // Metadata tags ([ar:...], [offset:...]) and lines without a time give
 // nothing. The result is sorted by time, stably. Only finite times are kept.
+// Texts are UTF-8, every byte of an ill-formed sequence replaced by U+FFFD.
 // A line with more than kMaxLrcTagsPerLine tags or more than
 // kMaxLyricLineBytes of text, or whose lines would take the list past
 // kMaxLyricLines or kMaxLyricTextBytes, gives nothing.

@@ -49,7 +49,7 @@ TEST(ParseLrc, LineForms) {
         {"[1e400:00]x\n[1e308:00]x\n[1e307:-1e308]x", {}},  // out of range or not finite
         {"[0x1:00]x\n[+-1:00]x\n[1 2:00]x\n[--1:00]x", {}},
         {"\xEF\xBB\xBF[00:01]bom", {}},  // a byte-order mark is not a tag
-        {"[00:01]\xC3\x28 stray\xFF", {{1.0, "\xC3\x28 stray\xFF"}}},
+        {"[00:01]\xC3\x28 stray\xFF", {{1.0, "\xEF\xBF\xBD( stray\xEF\xBF\xBD"}}},  // repaired
         {"[00:01]a\r\n[00:02]b\r\n", {{1.0, "a"}, {2.0, "b"}}},
         {"[00:01]a\rb", {{1.0, "a\rb"}}},  // a lone carriage return is text
     };
@@ -111,6 +111,8 @@ TEST(ParseLrc, LinesPastTheBoundsAreDropped) {
         {"metadata tags count too", "[ar:a]" + tags(kMaxLrcTagsPerLine) + "x\n[00:01]y", 1, 1},
         {"text at the bound", "[00:01]" + text_at_bound + "\n[00:02]y", 2, kMaxLyricLineBytes + 1},
         {"one byte more", "[00:01]" + text_at_bound + "w\n[00:02]y", 1, 1},
+        // 700 stray bytes repair to 2,100.
+        {"repaired text past the bound", "[00:01]" + std::string(700, '\xFF') + "\n[00:02]y", 1, 1},
     };
     for (const auto& c : cases) {
         const Kept k = kept(parse_lrc(c.text));

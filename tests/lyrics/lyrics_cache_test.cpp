@@ -207,6 +207,15 @@ TEST_F(LyricsCacheFiles, EntriesStayWithinTheFileBound) {
     EXPECT_FALSE(read_cache(data_, "Song", "Someone", kNow));
 }
 
+// Lines a service sent with stray bytes are cached and read back, not
+// written as a file that is a miss every time.
+TEST_F(LyricsCacheFiles, LinesFromIllFormedTextReadBack) {
+    const LyricsState state = LyricsState::synced(parse_lrc("[00:01]ok \xFF\n[00:02]\xC3( x"));
+    ASSERT_EQ(state.lines.size(), 2u);
+    ASSERT_TRUE(write_cache(data_, "Song", "Someone", state, kNow));
+    EXPECT_EQ(read_cache(data_, "Song", "Someone", kNow), state);
+}
+
 TEST_F(LyricsCacheFiles, UnwritableFolderFailsQuietly) {
     // "lyrics" is a file, so the folder cannot be made.
     ASSERT_TRUE(write_file_atomic(data_ / "lyrics", "not a folder"));
