@@ -1,7 +1,8 @@
 // LRC text on its way to the screen: parsed, then laid out and painted by
 // the lyrics view through a recording canvas with its fake text metric, at
 // a few scroll positions. The first byte repeats the rest of the input (up
-// to about 300 KB) so that short inputs reach the list's bounds too. The
+// to about 100 KB) so that short inputs reach the list's bounds too (a line
+// of 64 tags and 2,000 bytes already passes the text bound). The
 // list keeps within its bounds; a frame measures only a handful of lines
 // and draws only inside the band; hit regions lie in the band.
 #include <cmath>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace halvane;
     if (size < 2) return 0;
     const std::string_view unit(reinterpret_cast<const char*>(data + 1), size - 1);
-    const size_t repeats = std::min<size_t>(1 + size_t{data[0]} * 8, 300'000 / unit.size() + 1);
+    const size_t repeats = std::min<size_t>(1 + size_t{data[0]} * 8, 100'000 / unit.size() + 1);
     std::string text;
     text.reserve(unit.size() * repeats);
     for (size_t i = 0; i < repeats; ++i) text += unit;
@@ -56,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (op.clip != band) std::abort();
         }
         for (const auto& r : model.hit_regions) {
-            if (!(r.top >= 100 && r.bottom <= 160 && r.top < r.bottom)) std::abort();
+            // A line starting a hair above 160 may leave an empty region
+            // once placed in float; it never takes a click.
+            if (!(r.top >= 100 && r.bottom <= 160 && r.top <= r.bottom)) std::abort();
             if (r.index < 0 || static_cast<double>(r.index) >= n) std::abort();
         }
         if (canvas.text_clipped || canvas.shape_clip) std::abort();
