@@ -1,14 +1,15 @@
-// Times the lyrics view's line layout on Windows: every line of a 200-line
-// song measured word-wrapped in font20m through the real GDI canvas (the
-// work done once per lyrics list), against the view's frames that reuse it.
-// Builds the renderer at 100 % and at 150 % and prints markdown.
+// Times the lyrics view's line layout on Windows through the real GDI
+// canvas: a frame of a 200-line song with an empty layout cache (the view
+// measures, word-wrapped in font20m, only the lines near the band) against
+// a frame that reuses the cache. Builds the renderer at 100 % and at 150 %
+// and prints markdown.
 //
 //   halvane_lyrics_layout_timer.exe [rounds]     (default 50 rounds per scale)
 //
 // Each round clears the layout and paints one frame (layout and drawing),
 // then paints a second frame (drawing only); the layout's cost is the
-// difference. The same 200 lines are also measured directly, and for
-// comparison their one-line widths alone.
+// difference. For comparison all 200 lines are also measured directly (what
+// laying the whole list out at once costs), and their one-line widths alone.
 #include <windows.h>
 
 #include <algorithm>
@@ -82,7 +83,7 @@ std::vector<LyricLine> song() {
 struct Figures {
     float scale = 1;
     double first = 0;        // the very first layout frame (fonts and caches cold)
-    double layout_frame = 0; // median frame that lays out the 200 lines
+    double layout_frame = 0; // median frame that lays out the lines it shows
     double steady_frame = 0; // median frame that reuses the layout
     double layout_p95 = 0;
     double measured = 0;     // median of the 200 lines measured directly

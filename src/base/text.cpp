@@ -76,6 +76,15 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string repair_utf8(std::string_view s) {
+    if (is_valid_utf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    size_t i = 0;
+    while (i < s.size()) append_utf8(out, next_code_point(s, i));
+    return out;
+}
+
 std::u16string utf8_to_utf16(std::string_view s, size_t max_units) {
     std::u16string out;
     out.reserve(std::min(s.size(), max_units));

@@ -19,6 +19,10 @@ char32_t next_code_point(std::string_view s, size_t& i);
 // U+10FFFF become U+FFFD).
 void append_utf8(std::string& out, char32_t cp);
 
+// The text with every byte of an ill-formed UTF-8 sequence replaced by
+// U+FFFD (as next_code_point reads it); well-formed text comes back as it is.
+std::string repair_utf8(std::string_view s);
+
 // UTF-8 to UTF-16 (ill-formed input becomes U+FFFD), and back (unpaired
 // surrogates become U+FFFD). max_units cuts the UTF-16 result.
 std::u16string utf8_to_utf16(std::string_view s, size_t max_units = std::u16string::npos);

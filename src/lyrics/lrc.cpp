@@ -48,17 +48,42 @@ std::optional<double> tag_time(std::string_view inside) {
     return time;
 }
 
-void parse_line(std::string_view line, std::vector<double>& times, std::vector<LyricLine>& out) {
+// What the lines kept so far hold, against the list's bounds.
+struct LrcBudget {
+    size_t lines = 0;
+    size_t text_bytes = 0;
+};
+
+void parse_line(std::string_view line, std::vector<double>& times, std::vector<LyricLine>& out,
+                LrcBudget& budget) {
     times.clear();
     std::string_view rest = line;
+    size_t tags = 0;
     while (!rest.empty() && rest.front() == '[') {
         const size_t close = rest.find(']');
         if (close == std::string_view::npos) break;
+        // Past the bound the line is dropped, so its other tags need no reading.
+        if (++tags > kMaxLrcTagsPerLine) return;
         if (const auto t = tag_time(rest.substr(1, close - 1))) times.push_back(*t);
         rest.remove_prefix(close + 1);
     }
     if (times.empty()) return;
-    const std::string_view text = unicode::trim(rest);
+    std::string_view text = unicode::trim(rest);
+    // Repairing never shortens a text, so a text too long as it stands is
+    // dropped before anything is copied.
+    if (text.size() > kMaxLyricLineBytes) return;
+    // Line texts are UTF-8: an ill-formed byte becomes U+FFFD, as it would
+    // on screen, so that the cache can write the line and read it back.
+    std::string repaired;
+    if (!is_valid_utf8(text)) {
+        repaired = repair_utf8(text);
+        text = repaired;
+        if (text.size() > kMaxLyricLineBytes) return;
+    }
+    if (times.size() > kMaxLyricLines - budget.lines) return;
+    if (text.size() * times.size() > kMaxLyricTextBytes - budget.text_bytes) return;
+    budget.lines += times.size();
+    budget.text_bytes += text.size() * times.size();
     for (const double t : times) out.push_back(LyricLine{t, std::string(text)});
 }
 
@@ -87,10 +112,27 @@ std::optional<char32_t> read_hex4(std::string_view s, size_t& i) {
 bool is_high_surrogate(char32_t v) { return v >= 0xD800 && v <= 0xDBFF; }
 bool is_low_surrogate(char32_t v) { return v >= 0xDC00 && v <= 0xDFFF; }
 
+// The index of the closing quote of a JSON string whose opening quote is
+// just before s[i], or nullopt when the string never ends.
+std::optional<size_t> string_end(std::string_view s, size_t i) {
+    while (true) {
+        const size_t stop = s.find_first_of("\"\\", i);
+        if (stop == std::string_view::npos) return std::nullopt;
+        if (s[stop] == '"') return stop;
+        if (stop + 1 >= s.size()) return std::nullopt;
+        i = stop + 2;
+    }
+}
+
 // Reads a JSON string whose opening quote is just before s[i]. Returns the
 // index after the closing quote, or nullopt when the string never ends.
+// Decoding never lengthens the text, so one allocation of the raw length
+// holds it.
 std::optional<size_t> read_string(std::string_view s, size_t i, std::string& out) {
     out.clear();
+    const auto end = string_end(s, i);
+    if (!end) return std::nullopt;
+    out.reserve(*end - i);
     while (true) {
         const size_t stop = s.find_first_of("\"\\", i);
         if (stop == std::string_view::npos) return std::nullopt;
@@ -137,13 +179,14 @@ std::optional<size_t> read_string(std::string_view s, size_t i, std::string& out
 std::vector<LyricLine> parse_lrc(std::string_view text) {
     std::vector<LyricLine> out;
     std::vector<double> times;
+    LrcBudget budget;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t nl = text.find('\n', start);
         const size_t end = nl == std::string_view::npos ? text.size() : nl;
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        parse_line(unicode::trim(line), times, out);
+        parse_line(unicode::trim(line), times, out, budget);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
@@ -152,14 +195,14 @@ std::vector<LyricLine> parse_lrc(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> json_string_values(std::string_view body, std::string_view key) {
+void visit_json_string_values(std::string_view body, std::string_view key,
+                              const std::function<bool(std::string& value)>& visit) {
     std::string pattern;
     pattern.reserve(key.size() + 3);
     pattern += '"';
     pattern += key;
     pattern += "\":";
 
-    std::vector<std::string> out;
     std::string value;
     size_t pos = 0;
     while (true) {
@@ -176,9 +219,17 @@ std::vector<std::string> json_string_values(std::string_view body, std::string_v
         if (i >= body.size() || body[i] != '"') continue;
         const auto end = read_string(body, i + 1, value);
         if (!end) break;  // unterminated: the rest of the body is inside it
-        out.push_back(value);
+        if (!visit(value)) break;
         pos = *end;
     }
+}
+
+std::vector<std::string> json_string_values(std::string_view body, std::string_view key) {
+    std::vector<std::string> out;
+    visit_json_string_values(body, key, [&out](std::string& value) {
+        out.push_back(value);
+        return true;
+    });
     return out;
 }
 

@@ -134,7 +134,7 @@ std::optional<LyricsState> read_cache(const std::optional<std::filesystem::path>
                                       std::string_view title, std::string_view artist, int64_t now_unix) {
     const auto path = cache_path(data_folder, title, artist);
     if (!path) return std::nullopt;
-    const auto contents = read_file_bytes(*path, kMaxLyricsCacheFileBytes);
+    const auto contents = read_file_bytes(*path, kMaxCacheFileBytes);
     if (!contents) return std::nullopt;
     return parse_cache_entry(*contents, now_unix);
 }

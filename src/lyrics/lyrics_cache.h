@@ -19,11 +19,9 @@
 namespace halvane {
 
 inline constexpr int64_t kNotFoundLifetime = 86'400;
-
-// A cache file is written from one lyrics answer (a body of at most
-// kLyricsBodyCap, 4 MiB); a file larger than this is a miss, like an
-// unreadable one, and the next answer replaces it.
-inline constexpr uint64_t kMaxLyricsCacheFileBytes = 8u << 20;
+// No entry the program writes comes near this (a list within the bounds of
+// parse_lrc is under 400 KB); a longer file is a miss and is never read.
+inline constexpr uint64_t kMaxCacheFileBytes = 1u << 20;
 
 // 64-bit FNV-1a over bytes.
 uint64_t fnv1a64(std::string_view bytes);
@@ -46,7 +44,7 @@ std::optional<std::string> format_cache_entry(const LyricsState& state, int64_t 
 std::optional<LyricsState> parse_cache_entry(std::string_view contents, int64_t now_unix);
 
 // The cached answer for a track, or nullopt on a miss (no data folder, no
-// file, unreadable or stale).
+// file, unreadable, longer than kMaxCacheFileBytes or stale).
 std::optional<LyricsState> read_cache(const std::optional<std::filesystem::path>& data_folder,
                                       std::string_view title, std::string_view artist, int64_t now_unix);
 

@@ -1,18 +1,16 @@
 #include "lyrics/lyrics_lookup.h"
 
 #include <array>
-#include <nlohmann/json.hpp>
 
 #include "base/text.h"
 #include "base/version.h"
+#include "lyrics/json_walk.h"
 #include "lyrics/lrc.h"
 #include "lyrics/unicode_text.h"
 
 namespace halvane {
 
 namespace {
-
-using json = nlohmann::json;
 
 bool is_unreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -80,17 +78,21 @@ std::optional<LyricsState> read_lrclib_body(std::string_view body) {
     const std::string_view start = skip_leading_space(body);
     if (start.empty() || (start.front() != '{' && start.front() != '[')) return std::nullopt;
     if (!is_valid_utf8(body)) return std::nullopt;
-    for (const auto& synced : json_string_values(body, "syncedLyrics")) {
-        if (!has_text(synced)) continue;
-        auto lines = parse_lrc(synced);
-        if (!lines.empty()) return LyricsState::synced(std::move(lines));
-        break;  // only the first non-empty value counts
-    }
+    // One value at a time: a body of many values never holds them all.
+    std::vector<LyricLine> lines;
+    visit_json_string_values(body, "syncedLyrics", [&lines](std::string& synced) {
+        if (!has_text(synced)) return true;
+        lines = parse_lrc(synced);
+        return false;  // only the first non-empty value counts
+    });
+    if (!lines.empty()) return LyricsState::synced(std::move(lines));
     if (body.find("\"instrumental\":true") != std::string_view::npos) return LyricsState{LyricsKind::Instrumental, {}};
-    for (const auto& plain : json_string_values(body, "plainLyrics")) {
-        if (has_text(plain)) return LyricsState{LyricsKind::Plain, {}};
-    }
-    return LyricsState{LyricsKind::NotFound, {}};
+    bool plain = false;
+    visit_json_string_values(body, "plainLyrics", [&plain](std::string& text) {
+        plain = has_text(text);
+        return !plain;
+    });
+    return LyricsState{plain ? LyricsKind::Plain : LyricsKind::NotFound, {}};
 }
 
 std::string fallback_search_path(const LyricsTrack& track) {
@@ -130,25 +132,65 @@ bool is_credit_line(std::string_view text) {
     return false;
 }
 
-std::optional<LyricsState> read_fallback_lyric(std::string_view body) {
-    if (!json_depth_within(body)) return std::nullopt;
-    const json doc = json::parse(body.begin(), body.end(), nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
+namespace {
+
+// The fallback lyric answer's fields, read as the walk goes by: "lrc" ->
+// "lyric" (a string), "pureMusic" and "nolyric" (booleans), all in the root
+// object. A repeated key counts with its last value, as in a parsed
+// document, so each field is cleared when its key appears.
+class FallbackLyricReader final : public lyrics_json::Walker {
+public:
     std::string text;
     bool pure_music = false;
     bool no_lyric = false;
-    if (doc.is_object()) {
-        const auto lrc = doc.find("lrc");
-        if (lrc != doc.end() && lrc->is_object()) {
-            const auto lyric = lrc->find("lyric");
-            if (lyric != lrc->end() && lyric->is_string()) text = lyric->get<std::string>();
-        }
-        const auto pure = doc.find("pureMusic");
-        pure_music = pure != doc.end() && pure->is_boolean() && pure->get<bool>();
-        const auto none = doc.find("nolyric");
-        no_lyric = none != doc.end() && none->is_boolean() && none->get<bool>();
+
+protected:
+    void on_start(bool object) override {
+        if (depth() == 2) in_lrc_ = object && key_ == Key::Lrc;
     }
-    if (pure_music || no_lyric || text.find("\xE7\xBA\xAF\xE9\x9F\xB3\xE4\xB9\x90") != std::string::npos) {  // 纯音乐
+    void on_key(const std::string& key) override {
+        if (depth() == 1) {
+            key_ = key == "lrc"         ? Key::Lrc
+                   : key == "pureMusic" ? Key::PureMusic
+                   : key == "nolyric"   ? Key::NoLyric
+                                        : Key::Other;
+            if (key_ == Key::Lrc) text.clear();
+            if (key_ == Key::PureMusic) pure_music = false;
+            if (key_ == Key::NoLyric) no_lyric = false;
+        } else if (depth() == 2 && in_lrc_) {
+            lyric_key_ = key == "lyric";
+            if (lyric_key_) text.clear();
+        }
+    }
+    void on_value(const lyrics_json::Scalar& v) override {
+        using Kind = lyrics_json::Scalar::Kind;
+        if (depth() == 1 && v.kind == Kind::Boolean) {
+            if (key_ == Key::PureMusic) pure_music = v.boolean;
+            if (key_ == Key::NoLyric) no_lyric = v.boolean;
+        } else if (depth() == 2 && in_lrc_ && lyric_key_ && v.kind == Kind::String) {
+            text = std::move(*v.string);
+        }
+    }
+    void on_end() override {
+        if (depth() == 2) in_lrc_ = false;
+    }
+
+private:
+    enum class Key : uint8_t { Other, Lrc, PureMusic, NoLyric };
+    Key key_ = Key::Other;  // the root object's key in hand
+    bool in_lrc_ = false;   // the object at depth 2 is the value of "lrc"
+    bool lyric_key_ = false;
+};
+
+}  // namespace
+
+std::optional<LyricsState> read_fallback_lyric(std::string_view body) {
+    // Read as it streams by: only the lyric text is kept, never a document.
+    FallbackLyricReader reader;
+    if (!lyrics_json::walk(body, reader)) return std::nullopt;
+    const std::string& text = reader.text;
+    if (reader.pure_music || reader.no_lyric ||
+        text.find("\xE7\xBA\xAF\xE9\x9F\xB3\xE4\xB9\x90") != std::string::npos) {  // 纯音乐
         return LyricsState{LyricsKind::Instrumental, {}};
     }
     std::vector<LyricLine> lines = parse_lrc(text);

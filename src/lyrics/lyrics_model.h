@@ -32,10 +32,12 @@ struct LyricsTrackInfo {
 };
 
 // Measured heights of the lines of one lyrics list (the view's layout cache).
+// A line is measured when it first comes near the visible band, never the
+// whole list at once; the view places lines relative to the current one, so
+// it needs no offsets from the top of the list.
 struct LyricLayout {
-    bool valid = false;
-    std::vector<double> heights;
-    std::vector<double> offsets;  // top of each line; one more entry for the end
+    bool valid = false;           // heights has one entry per line of the list
+    std::vector<double> heights;  // 0 for a line not measured yet
 };
 
 // A lyric line's clickable band, in page coordinates, from the last paint.

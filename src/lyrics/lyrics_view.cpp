@@ -24,27 +24,23 @@ constexpr float kLineGap = 12;
 constexpr double kMinLineHeight = 24;
 constexpr double kGapLineHeight = 22;
 
-void build_layout(render::Canvas& canvas, LyricsModel& model) {
-    LyricLayout& layout = model.layout;
-    const auto& lines = model.lines();
-    layout.heights.clear();
-    layout.offsets.clear();
-    layout.heights.reserve(lines.size());
-    layout.offsets.reserve(lines.size() + 1);
-    double offset = 0;
-    for (const auto& line : lines) {
-        double h = kGapLineHeight;
-        if (!line.text.empty()) {
-            const std::string_view text = cut_to_utf16_units(line.text, kLyricLineMaxUnits);
-            h = std::max(static_cast<double>(canvas.wrapped_text_height(FontSlot::Font20m, text, kTextWidth)),
-                         kMinLineHeight);
-        }
-        layout.offsets.push_back(offset);
-        layout.heights.push_back(h);
-        offset += h + kLineGap;
+// Lines wholly above this or starting below this are not drawn.
+constexpr double kDrawTop = 60;
+constexpr double kDrawBottom = 200;
+
+// The height of line i, measured on first use and kept in the layout.
+double line_height(render::Canvas& canvas, LyricsModel& model, size_t i) {
+    double& h = model.layout.heights[i];
+    if (h > 0) return h;
+    const std::string& text = model.lines()[i].text;
+    if (text.empty()) {
+        h = kGapLineHeight;
+    } else {
+        const std::string_view cut = cut_to_utf16_units(text, kLyricLineMaxUnits);
+        h = std::max(static_cast<double>(canvas.wrapped_text_height(FontSlot::Font20m, cut, kTextWidth)),
+                     kMinLineHeight);
     }
-    layout.offsets.push_back(offset);
-    layout.valid = true;
+    return h;
 }
 
 }  // namespace
@@ -111,25 +107,43 @@ void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const Lyri
         return;
     }
 
-    if (!model.layout.valid) build_layout(ctx.canvas, model);
     const auto& lines = model.lines();
-    const auto& offsets = model.layout.offsets;
-    const auto& heights = model.layout.heights;
     const size_t n = lines.size();
+    if (!model.layout.valid || model.layout.heights.size() != n) {
+        model.layout.heights.assign(n, 0);
+        model.layout.valid = true;
+    }
 
+    // Line i sits at offset(i) + 118 - scroll, where offset(i) is the sum of
+    // the heights (plus gaps) of the lines before it and scroll lies between
+    // offset(k) and offset(k + 1). Only differences of offsets matter, so the
+    // lines are placed from line k outwards, measuring only those that can
+    // be seen (and the first one beyond, above the band).
     const double s = std::max(frame.lyric_scroll, 0.0);
     const size_t k = std::isfinite(s) ? static_cast<size_t>(std::min(std::floor(s), static_cast<double>(n - 1))) : 0;
     const double f = std::isfinite(s) ? s - static_cast<double>(k) : 0;
-    const double next = k + 1 < n ? offsets[k + 1] : offsets[k];
-    const double scroll = offsets[k] + (next - offsets[k]) * f;
+    const double step_k = k + 1 < n ? line_height(ctx.canvas, model, k) + kLineGap : 0;
+    const double y_k = kFirstLineY - step_k * f;
+    // The first line drawn: walk up while the line above still reaches the
+    // drawn area (its bottom at or below 60).
+    size_t first = k;
+    double y_first = y_k;
+    while (first > 0) {
+        const double h = line_height(ctx.canvas, model, first - 1);
+        const double y = y_first - (h + kLineGap);
+        if (y + h < kDrawTop) break;
+        --first;
+        y_first = y;
+    }
 
-    ctx.canvas.set_text_clip(
-        RectF{frame.dx, kBandTop + ctx.content_slide, 540, kBandBottom - kBandTop});
-    for (size_t i = 0; i < n; ++i) {
-        const double y = offsets[i] + kFirstLineY - scroll;
-        const double h = heights[i];
-        if (y > 200) break;  // every later line lies lower still
-        if (y + h < 60) continue;
+    const RectF band{frame.dx, kBandTop + ctx.content_slide, 540, kBandBottom - kBandTop};
+    ctx.canvas.set_text_clip(band);
+    ctx.canvas.set_shape_clip(band);
+    // The increment reads the height the body has just measured.
+    double y = y_first;
+    for (size_t i = first; i < n; y += model.layout.heights[i] + kLineGap, ++i) {
+        if (y > kDrawBottom) break;  // every later line lies lower still
+        const double h = line_height(ctx.canvas, model, i);
         if (y < kBandBottom && y + h > kBandTop) {
             model.hit_regions.push_back(LyricHitRegion{static_cast<float>(std::max(y, 100.0)) + ctx.content_slide,
                                                        static_cast<float>(std::min(y + h + 6, 160.0)) +
@@ -156,6 +170,7 @@ void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const Lyri
             }
         }
     }
+    ctx.canvas.reset_shape_clip();
     ctx.canvas.reset_text_clip();
 }
 

@@ -44,8 +44,11 @@ float lyrics_view_opacity(double expand, float page_opacity);
 // lyrics (which draw lines instead).
 std::string_view lyrics_message(const LyricsModel& model);
 
-// Measures every line once per list (kept in model.layout) and records this
-// frame's hit regions in model.hit_regions.
+// Paints the status message or the lines around the current one, clipped to
+// the band. A line is measured when it first comes near the band and its
+// height kept in model.layout, so a frame measures a handful of lines at
+// most whatever the list's length. Records this frame's hit regions in
+// model.hit_regions.
 void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const LyricsViewFrame& frame);
 
 // The lyric line under a page point (rule 5 of the page's hit test, after

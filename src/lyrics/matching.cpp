@@ -1,17 +1,15 @@
 #include "lyrics/matching.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "base/text.h"
+#include "lyrics/json_walk.h"
 #include "lyrics/unicode_text.h"
 #include "text/case_map.h"
 
 namespace halvane {
 
 namespace {
-
-using nlohmann::json;
 
 constexpr std::string_view kEditionKeywords[] = {
     "remaster", "live", "edit", "version", "mono", "stereo", "mix", "bonus", "deluxe",
@@ -56,44 +54,119 @@ std::string drop_bracket_groups(std::string_view text, char open, char close) {
     return out;
 }
 
-std::optional<uint64_t> non_negative_integer(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_number_unsigned()) return it->get<uint64_t>();
-    if (it->is_number_integer()) {
-        const auto v = it->get<int64_t>();
-        if (v >= 0) return static_cast<uint64_t>(v);
-    }
-    return std::nullopt;
-}
-
-SongCandidate candidate_from(const json& song) {
-    SongCandidate c;
-    if (!song.is_object()) return c;
-    if (const auto it = song.find("name"); it != song.end() && it->is_string()) {
-        c.name = it->get<std::string>();
-    }
-    if (const auto it = song.find("artists"); it != song.end() && it->is_array()) {
-        for (const auto& artist : *it) {
-            if (!artist.is_object()) continue;
-            const auto name = artist.find("name");
-            if (name != artist.end() && name->is_string()) c.artist_names.push_back(name->get<std::string>());
-        }
-    }
-    c.duration_ms = non_negative_integer(song, "duration");
-    c.id = non_negative_integer(song, "id");
-    return c;
-}
-
-json parse_json(std::string_view text) {
-    if (!json_depth_within(text)) return json(json::value_t::discarded);
-    // No exceptions: invalid text yields a "discarded" value.
-    return json::parse(text.begin(), text.end(), nullptr, false);
-}
-
 bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
+
+// Reads song objects as the walk goes by: the root object itself (one
+// candidate), or the elements of "songs" in "result" (a search answer). A
+// repeated key counts with its last value, as in a parsed document; the
+// value of a key that is read is cleared when the key appears, so a last
+// value of the wrong type leaves the field empty.
+class SongReader final : public lyrics_json::Walker {
+public:
+    explicit SongReader(bool search) : song_depth_(search ? 4 : 1) {}
+
+    std::vector<SongCandidate> songs;
+
+protected:
+    void on_start(bool object) override {
+        const int d = depth();
+        if (d < song_depth_) {
+            // The path to the songs: result (object), songs (array).
+            if (d == 2) in_result_ = object && result_key_;
+            if (d == 3) in_songs_ = !object && in_result_ && songs_key_;
+            return;
+        }
+        if (d == song_depth_) {
+            in_song_ = object && (song_depth_ == 1 || in_songs_) && songs.size() < kMaxSongCandidates;
+            if (in_song_) {
+                song_ = SongCandidate{};
+                field_ = Field::Other;
+            }
+        } else if (d == song_depth_ + 1) {
+            in_artists_ = in_song_ && !object && field_ == Field::Artists;
+        } else if (d == song_depth_ + 2) {
+            in_artist_ = in_artists_ && object && song_.artist_names.size() < kMaxCandidateArtists;
+            artist_name_.reset();
+            artist_key_is_name_ = false;
+        }
+    }
+
+    void on_key(const std::string& key) override {
+        const int d = depth();
+        if (d == 1 && song_depth_ > 1) {
+            result_key_ = key == "result";
+            if (result_key_) songs.clear();
+        } else if (d == 2 && in_result_) {
+            songs_key_ = key == "songs";
+            if (songs_key_) songs.clear();
+        } else if (d == song_depth_ && in_song_) {
+            field_ = key == "name"       ? Field::Name
+                     : key == "artists"  ? Field::Artists
+                     : key == "duration" ? Field::Duration
+                     : key == "id"       ? Field::Id
+                                         : Field::Other;
+            switch (field_) {
+                case Field::Name: song_.name.clear(); break;
+                case Field::Artists: song_.artist_names.clear(); break;
+                case Field::Duration: song_.duration_ms.reset(); break;
+                case Field::Id: song_.id.reset(); break;
+                case Field::Other: break;
+            }
+        } else if (d == song_depth_ + 2 && in_artist_) {
+            artist_key_is_name_ = key == "name";
+            if (artist_key_is_name_) artist_name_.reset();
+        }
+    }
+
+    void on_value(const lyrics_json::Scalar& v) override {
+        const int d = depth();
+        if (d == song_depth_ && in_song_) {
+            if (field_ == Field::Name && v.kind == lyrics_json::Scalar::Kind::String) {
+                song_.name = std::move(*v.string);
+            }
+            if (field_ == Field::Duration) song_.duration_ms = lyrics_json::non_negative(v);
+            if (field_ == Field::Id) song_.id = lyrics_json::non_negative(v);
+        } else if (d == song_depth_ + 2 && in_artist_ && artist_key_is_name_ &&
+                   v.kind == lyrics_json::Scalar::Kind::String) {
+            artist_name_ = std::move(*v.string);
+        }
+    }
+
+    void on_end() override {
+        const int d = depth();
+        if (d == song_depth_ + 2 && in_artist_) {
+            if (artist_name_) song_.artist_names.push_back(std::move(*artist_name_));
+            in_artist_ = false;
+        } else if (d == song_depth_ + 1) {
+            in_artists_ = false;
+        } else if (d == song_depth_ && in_song_) {
+            songs.push_back(std::move(song_));
+            in_song_ = false;
+        } else if (d == 3) {
+            in_songs_ = false;
+        } else if (d == 2) {
+            in_result_ = false;
+        }
+    }
+
+private:
+    enum class Field : uint8_t { Other, Name, Artists, Duration, Id };
+
+    const int song_depth_;
+    bool result_key_ = false;  // the root object's key in hand is "result"
+    bool songs_key_ = false;   // the result object's key in hand is "songs"
+    bool in_result_ = false;
+    bool in_songs_ = false;
+    bool in_song_ = false;
+    bool in_artists_ = false;
+    bool in_artist_ = false;
+    bool artist_key_is_name_ = false;
+    Field field_ = Field::Other;
+    SongCandidate song_;
+    std::optional<std::string> artist_name_;
+};
 
 }  // namespace
 
@@ -169,9 +242,9 @@ bool matches_candidate(const SongCandidate& song, const TrackQuery& track, bool 
 }
 
 std::optional<SongCandidate> parse_song_candidate(std::string_view json_text) {
-    const json song = parse_json(json_text);
-    if (!song.is_object()) return std::nullopt;
-    return candidate_from(song);
+    SongReader reader(false);
+    if (!lyrics_json::walk(json_text, reader) || reader.songs.empty()) return std::nullopt;
+    return std::move(reader.songs.front());
 }
 
 bool matches_candidate_json(std::string_view song_json, const TrackQuery& track, bool strict) {
@@ -180,18 +253,9 @@ bool matches_candidate_json(std::string_view song_json, const TrackQuery& track,
 }
 
 std::optional<std::vector<SongCandidate>> parse_song_search(std::string_view body) {
-    const json doc = parse_json(body);
-    if (doc.is_discarded()) return std::nullopt;
-    std::vector<SongCandidate> out;
-    if (!doc.is_object()) return out;
-    const auto result = doc.find("result");
-    if (result == doc.end() || !result->is_object()) return out;
-    const auto songs = result->find("songs");
-    if (songs == result->end() || !songs->is_array()) return out;
-    for (const auto& song : *songs) {
-        if (song.is_object()) out.push_back(candidate_from(song));
-    }
-    return out;
+    SongReader reader(true);
+    if (!lyrics_json::walk(body, reader)) return std::nullopt;
+    return std::move(reader.songs);
 }
 
 }  // namespace halvane

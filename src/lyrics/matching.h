@@ -52,10 +52,15 @@ std::optional<SongCandidate> parse_song_candidate(std::string_view json_text);
 // that is not a JSON object never matches.
 bool matches_candidate_json(std::string_view song_json, const TrackQuery& track, bool strict);
 
+// What one search answer may give, far above the ten songs asked for: later
+// songs, and a song's later artists, are passed over unread.
+inline constexpr size_t kMaxSongCandidates = 100;
+inline constexpr size_t kMaxCandidateArtists = 100;
+
 // The candidates in a search response body: the "songs" array inside the
-// "result" object, in order (elements that are not objects are skipped).
-// nullopt when the body is not valid JSON; an empty list when the array is
-// missing.
+// "result" object, in order (elements that are not objects are skipped), at
+// most kMaxSongCandidates. nullopt when the body is not valid JSON; an empty
+// list when the array is missing. Only the candidates are kept while reading.
 std::optional<std::vector<SongCandidate>> parse_song_search(std::string_view body);
 
 }  // namespace halvane

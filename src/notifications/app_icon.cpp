@@ -80,13 +80,4 @@ std::optional<std::vector<uint32_t>> logo_from_file_bytes(std::span<const uint8_
     return premultiply_rgba(filled->pixels);
 }
 
-std::string repair_utf8(std::string_view s) {
-    if (is_valid_utf8(s)) return std::string(s);
-    std::string out;
-    out.reserve(s.size() + 8);
-    size_t i = 0;
-    while (i < s.size()) append_utf8(out, next_code_point(s, i));
-    return out;
-}
-
 }  // namespace halvane::notify

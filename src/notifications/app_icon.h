@@ -46,7 +46,4 @@ std::optional<std::vector<uint32_t>> logo_from_file_bytes(std::span<const uint8_
 // channel x alpha / 255, rounded down).
 std::vector<uint32_t> premultiply_rgba(std::span<const uint8_t> rgba);
 
-// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string repair_utf8(std::string_view s);
-
 }  // namespace halvane::notify

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 #include "notifications/toast.h"
 
 namespace halvane::notify {

@@ -103,6 +103,10 @@ public:
     // Narrows text drawing to a rectangle (DIP) until reset_text_clip.
     virtual void set_text_clip(const RectF& r) = 0;
     virtual void reset_text_clip() = 0;
+    // Narrows the shapes above (fills and strokes, not images or icons) to a
+    // rectangle (DIP) until reset_shape_clip.
+    virtual void set_shape_clip(const RectF& r) = 0;
+    virtual void reset_shape_clip() = 0;
 };
 
 }  // namespace halvane::render

@@ -104,6 +104,8 @@ public:
     float wrapped_text_height(FontSlot font, std::string_view utf8, float width) override;
     void set_text_clip(const RectF& r) override;
     void reset_text_clip() override;
+    void set_shape_clip(const RectF& r) override;
+    void reset_shape_clip() override;
 
     // Blends a prepared run (box in device pixels) in a colour, through the
     // cache, inside the device context's clip box and the text clip.
@@ -124,6 +126,7 @@ private:
     struct IconScratch;
 
     void build_path(const PathDesc& d);
+    // Fill and stroke the path, inside the shape clip when one is set.
     void fill_path(Colour c);
     void stroke_path(float width, Colour c);
     bool ensure_art_tile(const ArtTilePlan& plan);
@@ -158,6 +161,7 @@ private:
     bool scratch_busy_ = false;
     bool cache_busy_ = false;
     std::optional<RectI> text_clip_;
+    std::optional<RectF> shape_clip_;  // DIP
 
     bool icons_enabled_ = false;
     std::unordered_map<uint32_t, IconMask> icons_;  // by icon_key_code; never evicted

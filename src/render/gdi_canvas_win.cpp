@@ -301,13 +301,38 @@ void GdiCanvas::draw_premultiplied(const PremultipliedImage& image, const RectF&
 
 void GdiCanvas::build_path(const PathDesc& d) { replay(path_.get(), d); }
 
+namespace {
+
+// Sets the shape clip on the graphics for one shape and takes it off again,
+// so images and the clip paths they set never meet it.
+class ShapeClipScope {
+public:
+    ShapeClipScope(gdip::Graphics* g, const std::optional<RectF>& clip, float scale) : g_(clip ? g : nullptr) {
+        if (g_ == nullptr) return;
+        gdip::SetClipRect(g_, clip->x * scale, clip->y * scale, clip->w * scale, clip->h * scale,
+                          gdip::CombineModeReplace);
+    }
+    ~ShapeClipScope() {
+        if (g_ != nullptr) gdip::ResetClip(g_);
+    }
+    ShapeClipScope(const ShapeClipScope&) = delete;
+    ShapeClipScope& operator=(const ShapeClipScope&) = delete;
+
+private:
+    gdip::Graphics* g_;
+};
+
+}  // namespace
+
 void GdiCanvas::fill_path(Colour c) {
+    const ShapeClipScope clip(graphics_.get(), shape_clip_, scale_);
     gdip::SetSolidFillColor(brush_.get(), opaque_argb(c));
     gdip::FillPath(graphics_.get(), brush_.get(), path_.get());
     gdip::Flush(graphics_.get(), gdip::FlushIntentionSync);
 }
 
 void GdiCanvas::stroke_path(float width, Colour c) {
+    const ShapeClipScope clip(graphics_.get(), shape_clip_, scale_);
     gdip::SetPenColor(pen_.get(), opaque_argb(c));
     gdip::SetPenWidth(pen_.get(), width * scale_);
     gdip::DrawPath(graphics_.get(), pen_.get(), path_.get());
@@ -476,6 +501,10 @@ float GdiCanvas::wrapped_text_height(FontSlot font, std::string_view utf8, float
 void GdiCanvas::set_text_clip(const RectF& r) { text_clip_ = text_box_pixels(r, scale_); }
 
 void GdiCanvas::reset_text_clip() { text_clip_.reset(); }
+
+void GdiCanvas::set_shape_clip(const RectF& r) { shape_clip_ = r; }
+
+void GdiCanvas::reset_shape_clip() { shape_clip_.reset(); }
 
 // --- icons --------------------------------------------------------------------
 

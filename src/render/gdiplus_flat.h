@@ -105,6 +105,8 @@ Status SetImageAttributesColorMatrix(ImageAttributes* attributes, const ColorMat
 Status DisposeImageAttributes(ImageAttributes* attributes);
 
 Status SetClipPath(Graphics* g, Path* path, int combine_mode);
+// Device pixels.
+Status SetClipRect(Graphics* g, float x, float y, float width, float height, int combine_mode);
 Status ResetClip(Graphics* g);
 Status Flush(Graphics* g, int intention);
 

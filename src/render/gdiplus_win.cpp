@@ -84,6 +84,7 @@ HALVANE_GDIP(GdipSetImageAttributesColorMatrix, Status,
              (ImageAttributes*, INT, BOOL, const ColorMatrix*, const ColorMatrix*, INT))
 HALVANE_GDIP(GdipDisposeImageAttributes, Status, (ImageAttributes*))
 HALVANE_GDIP(GdipSetClipPath, Status, (Graphics*, Path*, INT))
+HALVANE_GDIP(GdipSetClipRect, Status, (Graphics*, float, float, float, float, INT))
 HALVANE_GDIP(GdipResetClip, Status, (Graphics*))
 HALVANE_GDIP(GdipFlush, Status, (Graphics*, INT))
 
@@ -198,6 +199,9 @@ Status DisposeImageAttributes(ImageAttributes* attributes) {
 
 Status SetClipPath(Graphics* g, Path* path, int combine_mode) {
     return GdipSetClipPath_entry()(g, path, combine_mode);
+}
+Status SetClipRect(Graphics* g, float x, float y, float width, float height, int combine_mode) {
+    return GdipSetClipRect_entry()(g, x, y, width, height, combine_mode);
 }
 Status ResetClip(Graphics* g) { return GdipResetClip_entry()(g); }
 Status Flush(Graphics* g, int intention) { return GdipFlush_entry()(g, intention); }

@@ -29,12 +29,14 @@ const DrawOp* RecordingCanvas::find_text(std::string_view s) const {
 void RecordingCanvas::fill_round_rect(const RectF& r, float radius, Colour c) {
     DrawOp op{OpKind::FillRoundRect};
     op.rect = r, op.radius = radius, op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
 void RecordingCanvas::stroke_round_rect(const RectF& r, float radius, float width, Colour c) {
     DrawOp op{OpKind::StrokeRoundRect};
     op.rect = r, op.radius = radius, op.width = width, op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -42,6 +44,7 @@ void RecordingCanvas::fill_ellipse(float cx, float cy, float rx, float ry, Colou
     DrawOp op{OpKind::FillEllipse};
     op.rect = RectF{cx - rx, cy - ry, 2 * rx, 2 * ry}, op.radius = rx, op.radius_y = ry;
     op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -50,6 +53,7 @@ void RecordingCanvas::stroke_ellipse(float cx, float cy, float rx, float ry, flo
     DrawOp op{OpKind::StrokeEllipse};
     op.rect = RectF{cx - rx, cy - ry, 2 * rx, 2 * ry}, op.radius = rx, op.radius_y = ry;
     op.width = width, op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -57,6 +61,7 @@ void RecordingCanvas::stroke_bezier(PointF p0, PointF p1, PointF p2, PointF p3, 
                                     Colour c) {
     DrawOp op{OpKind::StrokeBezier};
     op.points = {p0, p1, p2, p3}, op.width = width, op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -65,6 +70,7 @@ void RecordingCanvas::stroke_polyline(std::span<const PointF> points, bool close
     DrawOp op{OpKind::StrokePolyline};
     op.points.assign(points.begin(), points.end());
     op.closed = closed, op.width = width, op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -72,6 +78,7 @@ void RecordingCanvas::fill_polygon(std::span<const PointF> points, Colour c) {
     DrawOp op{OpKind::FillPolygon};
     op.points.assign(points.begin(), points.end());
     op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -82,6 +89,7 @@ void RecordingCanvas::fill_ring_arc(float cx, float cy, float radius, float thic
     op.rect = RectF{cx - radius, cy - radius, 2 * radius, 2 * radius};
     op.radius = radius, op.radius_y = thickness, op.start = start, op.sweep = sweep;
     op.colour = c;
+    op.clip = shape_clip;
     ops.push_back(std::move(op));
 }
 
@@ -123,6 +131,7 @@ void RecordingCanvas::draw_text(FontSlot font, std::string_view utf8, Colour c, 
     DrawOp op{OpKind::Text};
     op.text = std::string(utf8), op.colour = c, op.rect = box, op.font = font;
     op.align = align, op.mode = mode;
+    if (text_clipped) op.clip = text_clip;
     ops.push_back(std::move(op));
 }
 
@@ -155,5 +164,9 @@ void RecordingCanvas::set_text_clip(const RectF& r) {
 }
 
 void RecordingCanvas::reset_text_clip() { text_clipped = false; }
+
+void RecordingCanvas::set_shape_clip(const RectF& r) { shape_clip = r; }
+
+void RecordingCanvas::reset_shape_clip() { shape_clip.reset(); }
 
 }  // namespace halvane::render

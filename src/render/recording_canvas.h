@@ -2,6 +2,7 @@
 // A Canvas that records every operation, for layout assertions and
 // benchmarks; its text metrics are deterministic (see text_width).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct DrawOp {
     uint32_t image_width = 0;   // ArgbImage
     uint32_t image_height = 0;  // ArgbImage
     std::vector<uint32_t> pixels;  // ArgbImage
+    // The clip in force when the operation was recorded: the text clip for
+    // text, the shape clip for shapes; nothing for images and icons.
+    std::optional<RectF> clip;
 };
 
 class RecordingCanvas final : public Canvas {
@@ -89,7 +93,10 @@ public:
 
     void set_text_clip(const RectF& r) override;
     void reset_text_clip() override;
+    void set_shape_clip(const RectF& r) override;
+    void reset_shape_clip() override;
     bool text_clipped = false;
+    std::optional<RectF> shape_clip;
     // Calls of text_width and wrapped_text_height so far.
     int measure_calls = 0;
     // Height of one wrapped line as a multiple of the slot's size.

@@ -43,7 +43,9 @@ std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta
 
         std::vector<ShelfItem> found;
         for (size_t i = 1; i < fields.size(); ++i) {
-            if (fields[i].empty() || !meta) continue;
+            // A path the file could not hold again (a CR left at its end by a
+            // line ending in several) is not taken either.
+            if (!storable_path(fields[i]) || !meta) continue;
             const std::optional<FileMeta> m = meta(fields[i]);
             if (!m) continue;  // the file is gone
             found.push_back(item_from_meta(fields[i], m));

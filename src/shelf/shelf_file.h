@@ -17,8 +17,8 @@ namespace halvane::shelf {
 // One line per top-level item, "F\t<path>\n" or "G\t<p1>\t<p2>...\n".
 std::string format_shelf(std::span<const ShelfItem> items);
 // Lines other than "F" with exactly one path or "G" are ignored; paths whose
-// metadata cannot be read are dropped; a line with one path left becomes a
-// plain item, with two or more a group.
+// metadata cannot be read, and paths storable_path refuses, are dropped; a
+// line with one path left becomes a plain item, with two or more a group.
 std::vector<ShelfItem> parse_shelf(std::string_view text, const MetadataFn& meta);
 
 // Callbacks into the data folder (the app's read_data_file / write_data_file);

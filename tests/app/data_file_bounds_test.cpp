@@ -98,7 +98,7 @@ std::vector<Row> rows() {
              return !store.load_failed && store.templates.size() == 1;
          },
          AfterSave::Untouched},
-        {kLyricsFile, kMaxLyricsCacheFileBytes, "#plain\n", 'x',
+        {kLyricsFile, kMaxCacheFileBytes, "#plain\n", 'x',
          [](const DataFolder& f) { return read_cache(f.root(), "Song", "Artist", 0).has_value(); },
          AfterSave::Replaced},
     };

@@ -238,6 +238,8 @@ public:
     float wrapped_text_height(render::FontSlot, std::string_view, float) override { return 0; }
     void set_text_clip(const RectF&) override {}
     void reset_text_clip() override {}
+    void set_shape_clip(const RectF&) override {}
+    void reset_shape_clip() override {}
 };
 
 // Allocations of one warm frame: the paint and the silhouette over a frame

@@ -49,7 +49,7 @@ TEST(ParseLrc, LineForms) {
         {"[1e400:00]x\n[1e308:00]x\n[1e307:-1e308]x", {}},  // out of range or not finite
         {"[0x1:00]x\n[+-1:00]x\n[1 2:00]x\n[--1:00]x", {}},
         {"\xEF\xBB\xBF[00:01]bom", {}},  // a byte-order mark is not a tag
-        {"[00:01]\xC3\x28 stray\xFF", {{1.0, "\xC3\x28 stray\xFF"}}},
+        {"[00:01]\xC3\x28 stray\xFF", {{1.0, "\xEF\xBF\xBD( stray\xEF\xBF\xBD"}}},  // repaired
         {"[00:01]a\r\n[00:02]b\r\n", {{1.0, "a"}, {2.0, "b"}}},
         {"[00:01]a\rb", {{1.0, "a\rb"}}},  // a lone carriage return is text
     };
@@ -75,11 +75,89 @@ TEST(ParseLrc, HostileInputStaysBounded) {
     EXPECT_TRUE(same_lines(parse_lrc("[" + std::string(100'000, '0') + "1:00]x"), {{60.0, "x"}}));
     std::string many;
     for (int i = 0; i < 10'000; ++i) many += "[00:01]";
-    EXPECT_EQ(parse_lrc(many + "x").size(), 10'000u);
-    const std::string long_text(1 << 20, 'y');
-    const Lines one = parse_lrc("[00:01]" + long_text);
-    ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0].text.size(), long_text.size());
+    EXPECT_TRUE(parse_lrc(many + "x").empty());  // far more tags than a line may have
+    EXPECT_TRUE(parse_lrc("[00:01]" + std::string(1 << 20, 'y')).empty());
+}
+
+// What a list may hold, summed over what it keeps.
+struct Kept {
+    size_t lines = 0;
+    size_t text_bytes = 0;
+};
+Kept kept(const Lines& lines) {
+    Kept k{lines.size(), 0};
+    for (const auto& l : lines) k.text_bytes += l.text.size();
+    return k;
+}
+
+std::string tags(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += "[00:" + std::to_string(10 + i % 50) + ".00]";
+    return s;
+}
+
+// A line that would pass a bound is dropped whole; the lines around it stay.
+TEST(ParseLrc, LinesPastTheBoundsAreDropped) {
+    const std::string text_at_bound(kMaxLyricLineBytes, 'w');
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t lines;
+        size_t text_bytes;
+    } cases[] = {
+        {"tags at the bound", tags(kMaxLrcTagsPerLine) + "x\n[00:01]y", kMaxLrcTagsPerLine + 1,
+         kMaxLrcTagsPerLine + 1},
+        {"one tag more", tags(kMaxLrcTagsPerLine + 1) + "x\n[00:01]y", 1, 1},
+        {"metadata tags count too", "[ar:a]" + tags(kMaxLrcTagsPerLine) + "x\n[00:01]y", 1, 1},
+        {"text at the bound", "[00:01]" + text_at_bound + "\n[00:02]y", 2, kMaxLyricLineBytes + 1},
+        {"one byte more", "[00:01]" + text_at_bound + "w\n[00:02]y", 1, 1},
+        // 700 stray bytes repair to 2,100.
+        {"repaired text past the bound", "[00:01]" + std::string(700, '\xFF') + "\n[00:02]y", 1, 1},
+    };
+    for (const auto& c : cases) {
+        const Kept k = kept(parse_lrc(c.text));
+        EXPECT_EQ(k.lines, c.lines) << c.what;
+        EXPECT_EQ(k.text_bytes, c.text_bytes) << c.what;
+    }
+
+    // Lines in the list: a two-tag line that no longer fits is dropped, a
+    // later one-tag line still fits.
+    std::string full;
+    for (size_t i = 0; i + 1 < kMaxLyricLines; ++i) full += "[00:01]\n";
+    const Lines lines = parse_lrc(full + "[00:02][00:03]two\n[00:04]last\n[00:05]over");
+    ASSERT_EQ(lines.size(), kMaxLyricLines);
+    EXPECT_EQ(lines.back().text, "last");
+
+    // Text in the list, every copy counted: a chorus of 40 tags over 2,000
+    // bytes is 80,000 bytes, so the third no longer fits; a short line does.
+    const std::string chorus = tags(40) + text_at_bound + "\n";
+    const Kept k = kept(parse_lrc(chorus + chorus + chorus + "[00:01]tail"));
+    EXPECT_EQ(k.lines, 81u);
+    EXPECT_EQ(k.text_bytes, 160'004u);
+}
+
+// The answers that made the program run out of memory keep no more than the
+// bounds allow.
+TEST(ParseLrc, HugeAnswersKeepWithinTheBounds) {
+    // One line of 150,000 time tags and 2.4 MB of text: nothing.
+    std::string one_line;
+    for (int i = 0; i < 150'000; ++i) one_line += "[00:01.00]";
+    one_line += std::string(2'400'000, 'x');
+    EXPECT_TRUE(parse_lrc(one_line).empty());
+
+    // 300,000 one-character timed lines: the first kMaxLyricLines.
+    std::string many;
+    for (int i = 0; i < 300'000; ++i) many += "[00:01.00]a\n";
+    const Kept k = kept(parse_lrc(many));
+    EXPECT_EQ(k.lines, kMaxLyricLines);
+    EXPECT_EQ(k.text_bytes, kMaxLyricLines);
+
+    // Long lines each with many tags: never past the text bound.
+    std::string heavy;
+    for (int i = 0; i < 200; ++i) heavy += tags(kMaxLrcTagsPerLine) + std::string(kMaxLyricLineBytes, 'h') + "\n";
+    const Kept h = kept(parse_lrc(heavy));
+    EXPECT_LE(h.text_bytes, kMaxLyricTextBytes);
+    EXPECT_GT(h.text_bytes, kMaxLyricTextBytes - kMaxLrcTagsPerLine * kMaxLyricLineBytes);
 }
 
 TEST(JsonStringValues, FindsValuesInOrderAtAnyDepth) {

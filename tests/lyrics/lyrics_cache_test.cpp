@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/file_io.h"
+#include "lyrics/lrc.h"
 
 namespace halvane {
 namespace {
@@ -180,6 +181,39 @@ TEST_F(LyricsCacheFiles, MissesAndRefusals) {
     EXPECT_FALSE(read_cache(data_, "Song", "Someone", kNow));
     ASSERT_TRUE(write_cache(data_, "Song", "Someone", LyricsState{LyricsKind::Instrumental, {}}, kNow));
     EXPECT_EQ(read_cache(data_, "Song", "Someone", kNow), (LyricsState{LyricsKind::Instrumental, {}}));
+}
+
+// The largest list the parser keeps fits a cache file and reads back whole;
+// a file longer than any the program writes is a miss, whatever it holds.
+TEST_F(LyricsCacheFiles, EntriesStayWithinTheFileBound) {
+    std::vector<LyricLine> lines;
+    for (size_t i = 0; i < kMaxLyricLines; ++i) {
+        const bool full = i < kMaxLyricTextBytes / kMaxLyricLineBytes;
+        // Times far out make the widest tags the writer gives.
+        lines.push_back({-8.9e15 + static_cast<double>(i) * 1e3, full ? std::string(kMaxLyricLineBytes, 'w') : ""});
+    }
+    const LyricsState largest = LyricsState::synced(std::move(lines));
+    ASSERT_LE(format_cache_entry(largest, kNow)->size(), kMaxCacheFileBytes);
+    ASSERT_TRUE(write_cache(data_, "Song", "Someone", largest, kNow));
+    const auto back = read_cache(data_, "Song", "Someone", kNow);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->lines.size(), kMaxLyricLines);
+
+    const auto path = *cache_path(data_, "Song", "Someone");
+    const std::string valid = "#synced\n[00:01.00]x\n";
+    ASSERT_TRUE(write_file_atomic(path, valid + std::string(kMaxCacheFileBytes - valid.size(), '\n')));
+    EXPECT_TRUE(read_cache(data_, "Song", "Someone", kNow));
+    ASSERT_TRUE(write_file_atomic(path, valid + std::string(kMaxCacheFileBytes - valid.size() + 1, '\n')));
+    EXPECT_FALSE(read_cache(data_, "Song", "Someone", kNow));
+}
+
+// Lines a service sent with stray bytes are cached and read back, not
+// written as a file that is a miss every time.
+TEST_F(LyricsCacheFiles, LinesFromIllFormedTextReadBack) {
+    const LyricsState state = LyricsState::synced(parse_lrc("[00:01]ok \xFF\n[00:02]\xC3( x"));
+    ASSERT_EQ(state.lines.size(), 2u);
+    ASSERT_TRUE(write_cache(data_, "Song", "Someone", state, kNow));
+    EXPECT_EQ(read_cache(data_, "Song", "Someone", kNow), state);
 }
 
 TEST_F(LyricsCacheFiles, UnwritableFolderFailsQuietly) {

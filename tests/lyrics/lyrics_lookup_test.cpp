@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "base/text.h"
 #include <string>
 #include <vector>
+
+#include "lyrics/lrc.h"
+#include "lyrics/matching.h"
+#include "support/heap_peak.h"
 
 namespace halvane {
 namespace {
@@ -216,9 +221,6 @@ TEST(LyricsFallback, SearchAndLyricAnswers) {
     };
     const std::string credits_ascii = "[00:00.50]\xE4\xBD\x9C\xE8\xAF\x8D : Name";
     const std::string credits_wide = "[00:01.00]\xE4\xBD\x9C\xE6\x9B\xB2\xEF\xBC\x9A Name";
-    // Valid JSON with a member nested deeper than any answer needs.
-    const std::string deep = "," + std::string("\"x\":") + std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']') + "}";
-    const std::string deep_search = kMatchingSearch.substr(0, kMatchingSearch.size() - 1) + deep;
     const Case cases[] = {
         {"no match", ok(R"({"result":{"songs":[{"id":1,"name":"Other","artists":[{"name":"Someone"}]}]}})"),
          std::nullopt, std::nullopt, 1},
@@ -241,9 +243,6 @@ TEST(LyricsFallback, SearchAndLyricAnswers) {
          LyricsKind::Synced, 2},
         {"empty lyric", ok(kMatchingSearch), ok(R"({"lrc":{"lyric":""}})"), std::nullopt, 2},
         {"only gaps", ok(kMatchingSearch), ok(R"({"lrc":{"lyric":"[00:01.00]\n[00:02.00]"}})"), std::nullopt, 2},
-        {"search nested too deep", ok(deep_search), ok(R"({"lrc":{"lyric":"[00:01.00]x"}})"), std::nullopt, 1},
-        {"lyric nested too deep", ok(kMatchingSearch), ok(R"({"lrc":{"lyric":"[00:01.00]x"})" + deep),
-         std::nullopt, 2},
         {"lyric not UTF-8", ok(kMatchingSearch), ok("{\"lrc\":{\"lyric\":\"[00:01.00]\xFE\"}}"), std::nullopt, 2},
     };
     for (const auto& c : cases) {
@@ -278,6 +277,54 @@ TEST(LyricsFallback, SearchAndLyricAnswers) {
     EXPECT_FALSE(is_credit_line("composer"));
     // The first colon of either kind decides.
     EXPECT_FALSE(is_credit_line("a:composer:"));
+}
+
+// Answers of any shape under the body cap: reading one holds at most one
+// decoded string of it besides the bounded lyrics list, never a document or
+// every value at once. (The JSON reader's token buffer also keeps a run of
+// brackets without a value between them: up to twice the answer.)
+TEST(LyricsAnswers, ReadingAHugeAnswerHoldsLittleMemory) {
+    if (!testing::heap_peak_available()) GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+    constexpr size_t kSlack = 1u << 20;  // the list, the parser's own buffers
+
+    // One line of 150,000 time tags and 2.4 MB of text: one decoded copy.
+    std::string huge = R"({"syncedLyrics":")";
+    for (int i = 0; i < 150'000; ++i) huge += "[00:01.00]";
+    huge += std::string(2'400'000, 'x') + "\"}";
+    // 100,000 answers with synced lyrics: only the first is decoded.
+    std::string many = "[";
+    for (int i = 0; i < 100'000; ++i) many += R"({"syncedLyrics":"[00:01.00]a line of some words"},)";
+    many.back() = ']';
+    // A fallback lyric padded with a million empty objects.
+    std::string padded = R"({"pad":[)";
+    for (int i = 0; i < 1'000'000; ++i) padded += "{},";
+    padded += R"({}],"lrc":{"lyric":"[00:01.00]x"}})";
+    // A search answer of 30,000 matching songs.
+    std::string search = R"({"result":{"songs":[)";
+    for (int i = 0; i < 30'000; ++i) search += R"({"id":42,"name":"Song","artists":[{"name":"Someone"}]},)";
+    search.back() = ']';
+    search += "}}";
+    ASSERT_LE(huge.size(), kLyricsBodyCap);
+    ASSERT_LE(padded.size(), kLyricsBodyCap);
+
+    struct Case {
+        const char* what;
+        const std::string& body;
+        size_t limit;
+        std::function<void()> read;
+    } cases[] = {
+        {"one huge value", huge, huge.size() + kSlack,
+         [&] { EXPECT_EQ(read_lrclib_body(huge)->kind, LyricsKind::NotFound); }},
+        {"many values", many, kSlack, [&] { EXPECT_EQ(read_lrclib_body(many)->lines.size(), 1u); }},
+        {"padded fallback lyric", padded, 2 * padded.size() + kSlack,
+         [&] { EXPECT_EQ(read_fallback_lyric(padded)->lines.size(), 1u); }},
+        {"long search answer", search, kSlack,
+         [&] { EXPECT_EQ(parse_song_search(search)->size(), kMaxSongCandidates); }},
+    };
+    for (const auto& c : cases) {
+        const size_t peak = testing::heap_peak_during(c.read);
+        EXPECT_LE(peak, c.limit) << c.what << ": " << c.body.size() << "-byte answer";
+    }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(LyricsViewTest, TwoLineExampleLayoutFadesAndHitRegions) {
     EXPECT_EQ(m.hit_regions[0].bottom, 148);
     EXPECT_EQ(m.hit_regions[1].top, 154);
     EXPECT_EQ(m.hit_regions[1].bottom, 160);
-    EXPECT_EQ(m.layout.offsets, (std::vector<double>{0, 36, 72}));
+    EXPECT_EQ(m.layout.heights, (std::vector<double>{24, 24}));  // offsets 0 and 36
 
     // Before the first line: placed as at 0, brightening as it nears.
     const auto early = paint(m, -0.5);
@@ -108,6 +108,8 @@ TEST_F(LyricsViewTest, LinesAreMeasuredOncePerListAndCutTo400Units) {
     EXPECT_EQ(ops[0].text.size(), 400u);
     // 400 units at 10 per unit wrap to 9 rows of 20.
     EXPECT_EQ(m.layout.heights[0], 180);
+    EXPECT_EQ(m.layout.heights[1], 0);  // far below the band: not measured yet
+    paint(m, 1);
     EXPECT_EQ(m.layout.heights[1], 22);  // an instrumental gap
 
     EXPECT_EQ(cut_to_utf16_units("ab\xF0\x9F\x8E\xB5", 3), "ab");  // a pair is not split
@@ -130,6 +132,90 @@ TEST_F(LyricsViewTest, GapDotsPulseOutOfPhase) {
         EXPECT_EQ(dots[j].colour, render::fade(render::TextPrimary, static_cast<float>(p))) << j;
     }
     EXPECT_NE(dots[0].colour, dots[2].colour);
+}
+
+// Lines of different heights sit one below the other wherever the view is
+// scrolled, measured as they come near, however the cache was filled.
+TEST_F(LyricsViewTest, LinesArePlacedFromTheCurrentLineOutwards) {
+    // Heights in the fake metric (rows of 20, 10 per character, 492 wide):
+    // 40 (two rows), 22 (a gap), 24, 60 (three rows), 24: offsets 0, 52, 86, 122, 194.
+    const std::vector<LyricLine> lines = {
+        {1, std::string(50, 'a')}, {2, ""}, {3, "b"}, {4, std::string(100, 'c')}, {5, "d"}};
+    struct Case {
+        double scroll;
+        std::vector<std::pair<std::string, float>> texts;  // drawn text and its y
+        std::vector<float> dots;                           // y of the gap's dots
+    } cases[] = {
+        // scroll 0: lines at 118, 170 (under the bottom fade), 204 (below 200).
+        {0, {{std::string(50, 'a'), 118}}, {}},
+        // 1.5: scroll = 52 + 34 x 0.5 = 69; lines at 49 (above the band), 101, 135, 171.
+        {1.5, {{"b", 135}}, {108}},
+        // 3: scroll = 122; lines at 48 (the gap, above the band), 82, 118, 190.
+        {3, {{"b", 82}, {std::string(100, 'c'), 118}}, {}},
+        // 4 (the last line): scroll 194; lines at 46, 118.
+        {4, {{std::string(100, 'c'), 46}, {"d", 118}}, {}},
+    };
+    for (const bool warm : {false, true}) {
+        auto m = synced_model(lines);
+        if (warm) paint(m, 2);  // a different set of lines measured first
+        for (const auto& c : cases) {
+            const auto ops = paint(m, c.scroll);
+            std::vector<std::pair<std::string, float>> texts;
+            std::vector<float> dots;
+            for (const auto& op : ops) {
+                if (op.kind == OpKind::Text) texts.emplace_back(op.text, op.rect.y);
+                if (op.kind == OpKind::FillRoundRect && op.rect.x == 24) dots.push_back(op.rect.y);
+            }
+            EXPECT_EQ(texts, c.texts) << c.scroll << (warm ? " warm" : "");
+            EXPECT_EQ(dots, c.dots) << c.scroll << (warm ? " warm" : "");
+        }
+    }
+}
+
+// A long list costs what a short one does: a frame measures only the lines
+// near the band, once each, and scrolling on measures only those that come in.
+TEST_F(LyricsViewTest, LongListsAreMeasuredLazily) {
+    std::vector<LyricLine> lines;
+    for (int i = 0; i < 300'000; ++i) lines.push_back({static_cast<double>(i), "x"});
+    auto m = synced_model(std::move(lines));
+    const auto ops = paint(m, 150'000);
+    EXPECT_LE(canvas_.measure_calls, 8);
+    ASSERT_FALSE(ops.empty());
+    ASSERT_EQ(m.hit_regions.size(), 3u);
+    EXPECT_EQ(m.hit_regions[1].index, 150'000);
+    EXPECT_EQ(m.hit_regions[1].top, 118);
+
+    // Forty lines on, a frame at a time: each new line is measured once.
+    const int before = canvas_.measure_calls;
+    for (int frame = 1; frame <= 400; ++frame) paint(m, 150'000 + frame / 10.0);
+    EXPECT_LE(canvas_.measure_calls - before, 40 + 2);
+    // Nothing measured is measured again.
+    const int settled = canvas_.measure_calls;
+    paint(m, 150'020);
+    EXPECT_EQ(canvas_.measure_calls, settled);
+}
+
+// Everything the synced view draws, the gap dots included, stays inside the
+// band from 100 to 160 and the page's width.
+TEST_F(LyricsViewTest, DrawingIsClippedToTheBand) {
+    auto m = synced_model({{1, "Hello"}, {2, ""}, {3, "After"}});
+    for (const double scroll : {0.0, 0.5, 1.0, 1.5, 2.0}) {
+        canvas_.clear();
+        render::PaintContext ctx{canvas_};
+        ctx.content_slide = -3;
+        paint_lyrics_view(ctx, m, LyricsViewFrame{scroll, 1, 1, 7, false});
+        const RectF band{7, 97, 540, 60};
+        ASSERT_FALSE(canvas_.ops.empty()) << scroll;
+        for (const auto& op : canvas_.ops) EXPECT_EQ(op.clip, band) << scroll << " op " << int(op.kind);
+        EXPECT_FALSE(canvas_.text_clipped);
+        EXPECT_FALSE(canvas_.shape_clip);
+    }
+    // At scroll 0 the gap's dots lie at 161, below the band, and are still drawn:
+    // only the clip keeps them out of sight.
+    paint(m, 0);
+    const auto dots = canvas_.of_kind(OpKind::FillRoundRect);
+    ASSERT_EQ(dots.size(), 3u);
+    EXPECT_EQ(dots[0].rect.y, 161);
 }
 
 TEST_F(LyricsViewTest, MessagesByStateLanguageAndHover) {

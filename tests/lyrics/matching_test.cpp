@@ -202,5 +202,44 @@ TEST(ParseSongSearch, ReadsResultSongsInOrder) {
     EXPECT_EQ(parse_song_search("<html>"), std::nullopt);
 }
 
+// The answer is read as it streams by; a repeated key counts with its last
+// value, as it does in a parsed document.
+TEST(ParseSongSearch, RepeatedAndMisplacedKeys) {
+    struct Case {
+        const char* body;
+        std::vector<SongCandidate> songs;
+    } cases[] = {
+        {R"({"result":{"songs":[{"name":"A"}]},"result":{"songs":[{"name":"B"}]}})", {{"B"}}},
+        {R"({"result":{"songs":[{"name":"A"}]},"result":5})", {}},
+        {R"({"result":{"songs":[{"name":"A"}],"songs":{"name":"B"}}})", {}},
+        {R"({"result":{"songs":[{"name":"A","name":7,"id":3,"id":"x"}]}})", {{""}}},
+        {R"({"result":{"songs":[{"artists":[{"name":"A"}],"artists":[{"name":"B","name":"C"},{"name":1}]}]}})",
+         {{"", {"C"}}}},
+        {R"({"result":{"songs":[{"name":"A","album":{"name":"X","songs":[{"name":"Y"}]}}]}})", {{"A"}}},
+        {R"({"x":{"result":{"songs":[{"name":"A"}]}},"songs":[{"name":"B"}]})", {}},
+        {R"([{"result":{"songs":[{"name":"A"}]}}])", {}},
+        {R"({"result":{"songs":[[{"name":"A"}],{"name":"B","duration":-0,"id":1e3}]}})", {{"B", {}, 0u}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_song_search(c.body), c.songs) << c.body;
+    EXPECT_EQ(parse_song_candidate(R"({"name":"A","name":"B"})")->name, "B");
+    EXPECT_EQ(parse_song_candidate(R"({"name":"A"} x)"), std::nullopt);
+}
+
+// However many songs and artists an answer lists, only the first are kept.
+TEST(ParseSongSearch, KeepsAtMostTheBoundedNumberOfCandidates) {
+    std::string artists;
+    for (int i = 0; i < 150; ++i) artists += R"({"name":"Someone"},)";
+    artists.pop_back();
+    std::string body = R"({"result":{"songs":[)";
+    for (int i = 0; i < 200; ++i) body += R"({"name":"Song","id":1,"artists":[)" + artists + "]},";
+    body.back() = ']';
+    body += "}}";
+    const auto songs = parse_song_search(body);
+    ASSERT_TRUE(songs);
+    ASSERT_EQ(songs->size(), kMaxSongCandidates);
+    for (const auto& song : *songs) EXPECT_EQ(song.artist_names.size(), kMaxCandidateArtists);
+    EXPECT_EQ(songs->back().name, "Song");
+}
+
 }  // namespace
 }  // namespace halvane

@@ -149,6 +149,26 @@ TEST_F(RenderWin, TextClipNarrowsDrawing) {
     EXPECT_GT(inside, 0);
 }
 
+// Shapes stay inside the shape clip until it is reset; the clip does not
+// outlive it.
+TEST_F(RenderWin, ShapeClipNarrowsShapes) {
+    r->canvas().set_shape_clip(RectF{0, 20, 300, 20});
+    r->canvas().fill_round_rect(RectF{10, 10, 40, 40}, 4, hex(0xFFFFFF));
+    r->canvas().stroke_round_rect(RectF{60, 10, 40, 40}, 4, 2, hex(0xFFFFFF));
+    r->canvas().reset_shape_clip();
+    r->canvas().fill_round_rect(RectF{110, 10, 40, 40}, 0, hex(0xFFFFFF));
+    int inside = 0;
+    for (int y = 5; y < 55; ++y) {
+        for (int x = 5; x < 105; ++x) {
+            if (px(x, y) == 0xFF000000u) continue;
+            ASSERT_TRUE(y >= 20 && y < 40) << "drawn outside the clip at " << x << "," << y;
+            ++inside;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_NE(px(130, 12), 0xFF000000u);  // after the reset: unclipped
+}
+
 TEST_F(RenderWin, MeasuringText) {
     Canvas& c = r->canvas();
     const float one = c.text_width(FontSlot::Font13m, "Halvane");

@@ -14,6 +14,7 @@ TEST(ShelfFile, ParseRules) {
     fs.file("C:\\a.txt");
     fs.file("C:\\b.txt");
     fs.file("C:\\c.txt");
+    fs.file("C:\\cr.txt\r");  // a file the shelf could not write back
     const struct {
         const char* text;
         std::string expected;  // formatted result
@@ -30,6 +31,8 @@ TEST(ShelfFile, ParseRules) {
         {"F\tC:\\a.txt\r\nG\tC:\\b.txt\tC:\\c.txt\r\n", "F\tC:\\a.txt\nG\tC:\\b.txt\tC:\\c.txt\n"},
         {"G\tC:\\a.txt\t\tC:\\b.txt\n", "G\tC:\\a.txt\tC:\\b.txt\n"},
         {"F\tC:\\gone.txt\n", ""},
+        // A second CR stays in the path: the shelf could not write it back.
+        {"F\tC:\\cr.txt\r\r\nG\tC:\\a.txt\tC:\\cr.txt\r\r\n", "F\tC:\\a.txt\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_shelf(parse_shelf(c.text, fs.fn())), c.expected) << c.text;
 
