@@ -6,13 +6,13 @@ namespace halvane {
 
 bool AppUpdateHost::smoke_mode() { return app_.state().smoke_mode; }
 
-std::optional<std::thread> AppUpdateHost::start_check(Sender<update::UpdateEvent> events,
+std::optional<Thread> AppUpdateHost::start_check(Sender<update::UpdateEvent> events,
                                                       std::shared_ptr<update::UpdateShared> shared) {
     if (system_ == nullptr) return std::nullopt;
     return system_->start_check(std::move(events), std::move(shared));
 }
 
-std::optional<std::thread> AppUpdateHost::start_download(update::UpdateInfo info, Sender<update::UpdateEvent> events,
+std::optional<Thread> AppUpdateHost::start_download(update::UpdateInfo info, Sender<update::UpdateEvent> events,
                                                          std::shared_ptr<update::UpdateShared> shared) {
     if (system_ == nullptr) return std::nullopt;
     return system_->start_download(std::move(info), std::move(events), std::move(shared));

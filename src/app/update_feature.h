@@ -29,9 +29,9 @@ public:
 
     bool smoke_mode() override;
     void invalidate() override { window_.invalidate(); }
-    std::optional<std::thread> start_check(Sender<update::UpdateEvent> events,
+    std::optional<Thread> start_check(Sender<update::UpdateEvent> events,
                                            std::shared_ptr<update::UpdateShared> shared) override;
-    std::optional<std::thread> start_download(update::UpdateInfo info, Sender<update::UpdateEvent> events,
+    std::optional<Thread> start_download(update::UpdateInfo info, Sender<update::UpdateEvent> events,
                                               std::shared_ptr<update::UpdateShared> shared) override;
     bool editing_in_progress() override;
     bool start_installer(const std::string& path) override;

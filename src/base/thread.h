@@ -47,6 +47,10 @@ private:
     std::unique_ptr<Base> work_;
 };
 
+// A started thread, as start_thread returns it; owners keep this type, and
+// nothing outside thread.cpp constructs one from a callable.
+using Thread = std::thread;
+
 namespace thread_start {
 
 // Makes the system thread that runs `body` (which names the thread first).

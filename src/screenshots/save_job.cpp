@@ -130,7 +130,7 @@ bool SaveRunner::start(SaveJob job) {
     } catch (const std::bad_alloc&) {
         room = false;
     }
-    std::optional<std::thread> thread;
+    std::optional<Thread> thread;
     if (room) {
         thread = start_thread("snip-save", [fs = fs_, post = post_, running = running_, shared_job]() {
             run_save_job(std::move(*shared_job), *fs, post);
@@ -148,7 +148,7 @@ bool SaveRunner::start(SaveJob job) {
 }
 
 void SaveRunner::wait() {
-    std::vector<std::thread> threads;
+    std::vector<Thread> threads;
     {
         std::lock_guard lock(mutex_);
         threads.swap(threads_);

@@ -13,10 +13,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "base/channel.h"
+#include "base/thread.h"
 
 namespace halvane::screenshots {
 
@@ -111,7 +111,7 @@ private:
     std::shared_ptr<SaveFileSystem> fs_;
     SavedPoster post_;
     mutable std::mutex mutex_;
-    std::vector<std::thread> threads_;
+    std::vector<Thread> threads_;
     std::shared_ptr<std::atomic<int>> running_ = std::make_shared<std::atomic<int>>(0);
 };
 

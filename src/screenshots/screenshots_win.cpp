@@ -40,7 +40,7 @@ public:
         // Only one scan runs at a time: the previous thread has sent its
         // result before this one is asked for.
         if (scan_thread_.joinable()) scan_thread_.join();
-        std::optional<std::thread> thread =
+        std::optional<Thread> thread =
             start_thread("screenshot-scan", [fs = scan_fs_, window = window_, message = scanned_message_,
                                              cancel = &cancel_, request = std::move(request),
                                              result = std::move(result)]() mutable {
@@ -137,7 +137,7 @@ private:
     std::shared_ptr<ScanFileSystem> scan_fs_;
     SaveRunner saver_;
     std::mutex mutex_;
-    std::thread scan_thread_;
+    Thread scan_thread_;
     std::atomic<bool> cancel_{false};
 };
 

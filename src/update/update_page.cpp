@@ -15,7 +15,7 @@ bool start_job(UpdateState& s, Start&& start) {
         s.update_job.reset();
     }
     auto [tx, rx] = make_channel<UpdateEvent>();
-    std::optional<std::thread> thread = start(std::move(tx), shared);
+    std::optional<Thread> thread = start(std::move(tx), shared);
     if (!thread) return false;
     UpdateJob job;
     job.thread = std::move(*thread);

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 
 #include "base/channel.h"
+#include "base/thread.h"
 #include "base/geometry.h"
 #include "update/update_types.h"
 
@@ -47,7 +47,7 @@ using UpdateView = std::variant<view::NotChecked, view::Checking, view::UpToDate
 // The running job: its thread (released, never joined), the receiving end
 // of its events and the shared cancel flag.
 struct UpdateJob {
-    std::thread thread;
+    Thread thread;
     Receiver<UpdateEvent> events;
     std::shared_ptr<UpdateShared> shared;
 
@@ -84,8 +84,8 @@ public:
     virtual void invalidate() = 0;
     // Start a job on a thread named "halvane-update"; nullopt when no thread
     // could be created.
-    virtual std::optional<std::thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) = 0;
-    virtual std::optional<std::thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
+    virtual std::optional<Thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) = 0;
+    virtual std::optional<Thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
                                                       std::shared_ptr<UpdateShared> shared) = 0;
     // Something is being edited or dragged: the tray menu is open, a
     // drag-out, a File Shelf card drag or a tab drag runs, a planner text

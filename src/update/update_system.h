@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "base/channel.h"
+#include "base/thread.h"
 #include "update/update_jobs.h"
 #include "update/update_types.h"
 
@@ -22,8 +22,8 @@ public:
     virtual ~UpdateSystem() = default;
     // Starts a job on a thread named "halvane-update"; nullopt when no thread
     // could be created.
-    virtual std::optional<std::thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) = 0;
-    virtual std::optional<std::thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
+    virtual std::optional<Thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) = 0;
+    virtual std::optional<Thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
                                                       std::shared_ptr<UpdateShared> shared) = 0;
     // Runs "<path>" /S without waiting; false when it could not be started.
     virtual bool start_installer(const std::string& path) = 0;

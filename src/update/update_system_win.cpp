@@ -21,13 +21,13 @@ public:
     WinUpdateSystem(HWND window, UINT message, UpdateServer server)
         : window_(window), message_(message), server_(std::move(server)) {}
 
-    std::optional<std::thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) override {
+    std::optional<Thread> start_check(Sender<UpdateEvent> events, std::shared_ptr<UpdateShared> shared) override {
         return spawn([env = environment(), events = std::move(events), shared = std::move(shared)]() mutable {
             run_check_job(env, std::move(events), std::move(shared));
         });
     }
 
-    std::optional<std::thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
+    std::optional<Thread> start_download(UpdateInfo info, Sender<UpdateEvent> events,
                                               std::shared_ptr<UpdateShared> shared) override {
         return spawn([env = environment(), info = std::move(info), events = std::move(events),
                       shared = std::move(shared)]() mutable {
@@ -56,7 +56,7 @@ public:
 
 private:
     template <typename Job>
-    static std::optional<std::thread> spawn(Job job) {
+    static std::optional<Thread> spawn(Job job) {
         return start_thread("halvane-update", std::move(job));
     }
 
