@@ -150,11 +150,40 @@ bool jpeg_scans_use_defined_tables(std::span<const uint8_t> data) {
     return true;
 }
 
+// stb_image decodes a BMP whose pixel rows stop short as if the missing rows
+// were zeros, so a few hundred bytes claiming 4,000 x 8,000 pixels cost a
+// full-size decode and every step after it. Every BMP it reads is
+// uncompressed (it has no RLE), so the rows' size is known from the header: a
+// file too short for them is refused. Anything that is not a BMP, or a header
+// too short to read, is left to the decoder.
+bool bmp_rows_present(std::span<const uint8_t> data) {
+    if (data.size() < 30 || data[0] != 'B' || data[1] != 'M') return true;
+    const auto u16 = [&](size_t at) { return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8; };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const uint64_t offset = u32(10);
+    const uint32_t header = u32(14);
+    uint64_t width = 0, height = 0, bits = 0;
+    if (header == 12) {  // the old OS/2 header: 16-bit sizes
+        width = u16(18);
+        height = u16(20);
+        bits = u16(24);
+    } else {
+        width = u32(18);
+        const uint32_t h = u32(22);
+        height = (h & 0x80000000u) ? (~uint64_t{h} + 1) & 0xFFFFFFFFu : h;  // negative: top row first
+        bits = u16(28);
+    }
+    if (width == 0 || height == 0 || bits == 0) return true;  // the decoder refuses these
+    const uint64_t stride = (width * bits + 31) / 32 * 4;
+    const uint64_t last_row = (width * bits + 7) / 8;  // some writers leave off the last row's padding
+    return offset + stride * (height - 1) + last_row <= data.size();
+}
+
 std::optional<DecodedImage> decode_image_rgba(std::span<const uint8_t> data, size_t budget,
                                               uint32_t expected_width, uint32_t expected_height) {
     if (data.empty() || data.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
-    if (!jpeg_scans_use_defined_tables(data)) return std::nullopt;
+    if (!jpeg_scans_use_defined_tables(data) || !bmp_rows_present(data)) return std::nullopt;
     t_budget = DecodeBudget{budget, 0, 0};
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h,
@@ -194,7 +223,7 @@ bool decode_image_pixels(std::span<const uint8_t> data, size_t budget, int chann
     if (data.empty() || data.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
         (channels != 3 && channels != 4))
         return false;
-    if (!jpeg_scans_use_defined_tables(data)) return false;
+    if (!jpeg_scans_use_defined_tables(data) || !bmp_rows_present(data)) return false;
     t_budget = DecodeBudget{budget, 0, 0};
     int w = 0, h = 0, file_channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h,

@@ -44,6 +44,10 @@ std::optional<ImageSize> image_dimensions(std::span<const uint8_t> data);
 // else, including data that is not a JPEG. Both decode functions check it.
 bool jpeg_scans_use_defined_tables(std::span<const uint8_t> data);
 
+// False for a BMP too short to hold the pixel rows its header declares;
+// true for anything else. Both decode functions check it.
+bool bmp_rows_present(std::span<const uint8_t> data);
+
 // The most bytes the decoder held at once during the last decode on this thread.
 size_t last_decode_peak_bytes();
 

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -98,6 +99,55 @@ TEST(ImageDecode, DimensionsFromTheHeaderAlone) {
     // The header is enough: the pixel data need not be there.
     const std::vector<uint8_t> header_only(png.begin(), png.begin() + 33);
     EXPECT_TRUE(image_dimensions(header_only).has_value());
+}
+
+std::vector<uint8_t> bmp(int width, int height) {
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3, 0x5A);
+    std::vector<uint8_t> out;
+    stbi_write_bmp_to_func(
+        [](void* context, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            static_cast<std::vector<uint8_t>*>(context)->insert(
+                static_cast<std::vector<uint8_t>*>(context)->end(), bytes, bytes + size);
+        },
+        &out, width, height, 3, rgb.data());
+    return out;
+}
+
+// A BMP's rows are uncompressed: a file that stops short of them is refused
+// before any pixel is decoded, as the decoder would otherwise decode the
+// missing rows as zeros at the full declared size.
+TEST(ImageDecode, BmpShorterThanItsRowsIsRefused) {
+    const std::vector<uint8_t> whole = bmp(33, 20);  // rows of 99 bytes and one of padding
+    const size_t stride = 100;
+    std::vector<uint8_t> top_down = whole;
+    const int32_t minus_twenty = -20;
+    std::memcpy(&top_down[22], &minus_twenty, 4);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        {"whole", whole, true},
+        {"top row first", top_down, true},
+        {"without the last row's padding", {whole.begin(), whole.end() - 1}, true},
+        {"one byte of the last row missing", {whole.begin(), whole.end() - 2}, false},
+        {"one row missing", {whole.begin(), whole.end() - stride}, false},
+        {"header only", {whole.begin(), whole.begin() + 54}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bmp_rows_present(c.bytes), c.decodes) << c.what;
+        EXPECT_EQ(decode_image_rgba(c.bytes, kClipboardDecodeBudget).has_value(), c.decodes) << c.what;
+        EXPECT_EQ(decode_image_pixels(c.bytes, kClipboardDecodeBudget, 3, 0, 0, [](auto) {}), c.decodes)
+            << c.what;
+    }
+    // What a fuzzer found: 160 bytes declaring 3,880 x 7,680 pixels.
+    std::vector<uint8_t> claim(whole.begin(), whole.begin() + 160);
+    const int32_t wide = 3880, tall = 7680;
+    std::memcpy(&claim[18], &wide, 4);
+    std::memcpy(&claim[22], &tall, 4);
+    EXPECT_TRUE(image_dimensions(claim).has_value()) << "its header alone is readable";
+    EXPECT_FALSE(decode_image_rgba(claim, size_t{1} << 30).has_value());
 }
 
 TEST(ImageDecode, NotAnImage) {
