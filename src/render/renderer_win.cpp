@@ -52,6 +52,7 @@ const PixelBuffer& Renderer::frame() const { return impl_->surface->pixels(); }
 HDC__* Renderer::frame_dc() const { return impl_->surface->dc(); }
 HFONT__* Renderer::font(FontSlot slot) const { return impl_->fonts->get(slot); }
 bool Renderer::using_inter() const { return impl_->fonts->using_inter(); }
+FallbackFonts& Renderer::fallback_fonts() { return *impl_->fallback; }
 TextCache& Renderer::text_cache() { return impl_->cache; }
 void Renderer::set_tick(uint64_t tick) { impl_->cache.set_tick(tick); }
 
