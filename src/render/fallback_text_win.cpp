@@ -39,11 +39,12 @@ const wchar_t* wide_ptr(std::u16string_view s) { return reinterpret_cast<const w
 
 }  // namespace
 
-text::FontCoverage font_coverage(HDC dc) {
+text::FontCoverage font_coverage(HDC dc, std::vector<text::GlyphGroup>* supplementary) {
     const DWORD size = GetFontData(dc, kCmapTag, 0, nullptr, 0);
     if (size == GDI_ERROR || size == 0 || size > kMaxCmapBytes) return {};
     std::vector<uint8_t> bytes(size);
     if (GetFontData(dc, kCmapTag, 0, bytes.data(), size) != size) return {};
+    if (supplementary != nullptr) *supplementary = text::read_cmap_supplementary(bytes);
     return text::read_cmap_coverage(bytes).value_or(text::FontCoverage{});
 }
 
@@ -75,7 +76,7 @@ void FallbackFonts::check_face(size_t face) {
     if (!probe) return;
     const win::SelectGuard select(dc_.get(), probe.get());
     if (!has_outlines(dc_.get())) return;
-    f.coverage = font_coverage(dc_.get());
+    f.coverage = font_coverage(dc_.get(), &f.supplementary);
     f.installed = !f.coverage.ranges().empty();
 }
 
@@ -98,6 +99,13 @@ const text::FontCoverage& FallbackFonts::coverage(size_t slot, size_t face) {
     }
     check_face(face);
     return faces_[face].coverage;
+}
+
+const std::vector<text::GlyphGroup>& FallbackFonts::supplementary(size_t face) {
+    static const std::vector<text::GlyphGroup> none;
+    if (face == 0 || face >= faces_.size()) return none;
+    check_face(face);
+    return faces_[face].supplementary;
 }
 
 HFONT FallbackFonts::font(size_t slot, uint8_t face) {
@@ -123,6 +131,9 @@ bool FallbackFonts::page_covers(size_t slot, std::u16string_view text) {
     if (std::all_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x20 && u < 0x7F; })) {
         return true;
     }
+    // A slot font whose character map cannot be read is trusted with
+    // everything, as before runs existed.
+    if (coverage(slot, 0).ranges().empty()) return true;
     SlotCoverage cov(*this, slot);
     return text::page_font_covers(text, cov);
 }
@@ -141,6 +152,45 @@ float RunLayout::x_at(size_t unit) const {
     return it->right;
 }
 
+namespace {
+
+// Whether a run is drawn by glyph index: it holds a code point past the first
+// plane (GDI under Wine maps UTF-16 units one by one, and would draw a pair
+// as two missing glyphs) or one that draws nothing (a joiner or selector the
+// face may lack, which would show as a box).
+bool needs_glyphs(std::u16string_view part) {
+    for (size_t i = 0; i < part.size();) {
+        const auto [c, n] = text::code_point_at(part, i);
+        if (c >= 0x10000 || text::is_ignorable(c)) return true;
+        i += n;
+    }
+    return false;
+}
+
+// The glyphs of a run in the font selected into the DC, one per code point
+// that draws, and for each the unit after it.
+void run_glyphs(HDC dc, FallbackFonts& fonts, uint8_t face, std::u16string_view part,
+                std::vector<WORD>& glyphs, std::vector<uint32_t>& ends) {
+    glyphs.clear();
+    ends.clear();
+    for (size_t i = 0; i < part.size();) {
+        const auto [c, n] = text::code_point_at(part, i);
+        i += n;
+        if (text::is_ignorable(c)) continue;
+        WORD g = 0;
+        if (c >= 0x10000) {
+            g = static_cast<WORD>(text::glyph_of(fonts.supplementary(face), c));
+        } else {
+            const wchar_t unit = static_cast<wchar_t>(c);
+            if (GetGlyphIndicesW(dc, &unit, 1, &g, 0) == GDI_ERROR) g = 0;
+        }
+        glyphs.push_back(g);
+        ends.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+}  // namespace
+
 void layout_runs(HDC dc, FallbackFonts& fonts, size_t slot, std::u16string_view text,
                  RunLayout& out) {
     out.runs.clear();
@@ -148,6 +198,8 @@ void layout_runs(HDC dc, FallbackFonts& fonts, size_t slot, std::u16string_view 
     if (text.empty() || text.size() > size_t(INT_MAX)) return;
     fonts.split(slot, text, out.runs);
     std::vector<int> dx;
+    std::vector<WORD> glyphs;
+    std::vector<uint32_t> ends;
     float x = 0;
     for (const text::TextRun& run : out.runs) {
         const std::u16string_view part = text.substr(run.begin, run.end - run.begin);
@@ -157,8 +209,24 @@ void layout_runs(HDC dc, FallbackFonts& fonts, size_t slot, std::u16string_view 
         bool measured = false;
         if (f != nullptr) {
             const win::SelectGuard select(dc, f);
-            measured = GetTextExtentExPointW(dc, wide_ptr(part), static_cast<int>(part.size()), 0,
-                                             nullptr, dx.data(), &size) != FALSE;
+            if (needs_glyphs(part)) {
+                // Extents per glyph, spread over the units: a unit takes
+                // the extent of the last glyph that ends at or before it.
+                run_glyphs(dc, fonts, run.face, part, glyphs, ends);
+                std::vector<int> gdx(glyphs.size(), 0);
+                measured = glyphs.empty() ||
+                           GetTextExtentExPointI(dc, glyphs.data(), static_cast<int>(glyphs.size()),
+                                                 0, nullptr, gdx.data(), &size) != FALSE;
+                size_t g = 0;
+                int extent = 0;
+                for (size_t u = 0; u < part.size() && measured; ++u) {
+                    while (g < glyphs.size() && ends[g] <= u + 1) extent = gdx[g++];
+                    dx[u] = extent;
+                }
+            } else {
+                measured = GetTextExtentExPointW(dc, wide_ptr(part), static_cast<int>(part.size()),
+                                                 0, nullptr, dx.data(), &size) != FALSE;
+            }
         }
         for (size_t i = run.begin; i < run.end;) {
             const size_t e = text::cluster_end(text, i);
@@ -197,8 +265,18 @@ void draw_span(HDC dc, FallbackFonts& fonts, size_t slot, std::u16string_view te
         if (f == nullptr) continue;
         const win::SelectGuard select(dc, f);
         const auto at = x + static_cast<int32_t>(std::lround(layout.x_at(b) - origin));
-        ExtTextOutW(dc, at, baseline, 0, nullptr, wide_ptr(text.substr(b, e - b)),
-                    static_cast<UINT>(e - b), nullptr);
+        const std::u16string_view part = text.substr(b, e - b);
+        if (needs_glyphs(part)) {
+            std::vector<WORD> glyphs;
+            std::vector<uint32_t> ends;
+            run_glyphs(dc, fonts, run.face, part, glyphs, ends);
+            ExtTextOutW(dc, at, baseline, ETO_GLYPH_INDEX, nullptr,
+                        reinterpret_cast<const wchar_t*>(glyphs.data()),
+                        static_cast<UINT>(glyphs.size()), nullptr);
+        } else {
+            ExtTextOutW(dc, at, baseline, 0, nullptr, wide_ptr(part), static_cast<UINT>(e - b),
+                        nullptr);
+        }
     }
 }
 

@@ -20,8 +20,8 @@
 namespace halvane::render {
 
 // The character map of the font selected into a DC (empty when the font has
-// no readable 'cmap' table).
-text::FontCoverage font_coverage(HDC dc);
+// no readable 'cmap' table), and its glyphs past the first plane.
+text::FontCoverage font_coverage(HDC dc, std::vector<text::GlyphGroup>* supplementary = nullptr);
 
 class FallbackFonts {
 public:
@@ -39,6 +39,8 @@ public:
     // Whether a face is installed (GDI selects it by its name).
     bool face_installed(size_t face);
     const text::FontCoverage& coverage(size_t slot, size_t face);
+    // A face's glyphs past the first plane (none for the slot fonts).
+    const std::vector<text::GlyphGroup>& supplementary(size_t face);
 
 private:
     class SlotCoverage;
@@ -46,6 +48,7 @@ private:
         bool checked = false;
         bool installed = false;
         text::FontCoverage coverage;
+        std::vector<text::GlyphGroup> supplementary;
         std::array<win::UniqueFont, kFontSlotCount> fonts;
     };
     void check_face(size_t face);

@@ -63,12 +63,15 @@ constexpr char32_t kZwj = 0x200D;
 
 bool is_regional_indicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 
-// Characters that draw nothing of their own and so need no face.
+}  // namespace
+
 bool is_ignorable(char32_t c) {
     return c == 0x00AD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x206F) ||
            c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0000 && c <= 0xE0FFF) ||
            c == 0x000D || c == 0x000A;
 }
+
+namespace {
 
 // Spaces and punctuation that take the face of the runs around them.
 bool is_neutral(char32_t c) {
@@ -166,12 +169,12 @@ constexpr uint8_t kSegoe = 1, kSymbol = 2, kEmoji = 3, kYuGothic = 4, kMeiryo = 
                   kJhengHei = 7, kMalgun = 8, kLeelawadee = 9, kNirmala = 10, kEbrima = 11,
                   kGadugi = 12, kMyanmar = 13, kHimalaya = 14, kMongolian = 15, kJavanese = 16,
                   kNotoJp = 17, kNotoSc = 18, kNotoKr = 19, kNotoEmoji = 20, kSymbola = 21,
-                  kTahoma = 22;
-static_assert(kTahoma + 1 == kFaceCount);
+                  kTahoma = 22, kDejaVu = 23;
+static_assert(kDejaVu + 1 == kFaceCount);
 
-constexpr uint8_t kOrderCommon[] = {kSegoe, kSymbol, kEmoji, kTahoma};
+constexpr uint8_t kOrderCommon[] = {kSegoe, kSymbol, kEmoji, kTahoma, kDejaVu};
 constexpr uint8_t kOrderEmoji[] = {kEmoji, kNotoEmoji, kSymbol, kSymbola, kSegoe};
-constexpr uint8_t kOrderSymbol[] = {kSymbol, kSegoe, kEmoji, kSymbola, kNotoEmoji};
+constexpr uint8_t kOrderSymbol[] = {kSymbol, kSegoe, kEmoji, kSymbola, kDejaVu};
 constexpr uint8_t kOrderJapanese[] = {kYuGothic, kMeiryo, kNotoJp, kYaHei, kMalgun};
 constexpr uint8_t kOrderHan[] = {kYaHei, kJhengHei, kNotoSc, kYuGothic, kNotoJp};
 constexpr uint8_t kOrderHangul[] = {kMalgun, kNotoKr, kNotoJp};
@@ -255,10 +258,14 @@ bool FontCoverage::contains(char32_t c) const {
     return c <= it->last;
 }
 
-std::optional<FontCoverage> read_cmap_coverage(std::span<const uint8_t> cmap) {
-    if (cmap.size() < 4) return std::nullopt;
+namespace {
+
+// The best Unicode subtable of a cmap table: its rank (0: none; 3, 4: format
+// 12; 1, 2: format 4) and offset.
+std::pair<int, size_t> best_subtable(std::span<const uint8_t> cmap) {
+    if (cmap.size() < 4) return {0, 0};
     const size_t count = be16(cmap, 2);
-    if (4 + 8 * count > cmap.size()) return std::nullopt;
+    if (4 + 8 * count > cmap.size()) return {0, 0};
     // The best Unicode subtable: full repertoire (format 12) before BMP-only
     // (format 4); Windows' encodings before the Unicode platform's.
     int best_rank = 0;
@@ -280,9 +287,47 @@ std::optional<FontCoverage> read_cmap_coverage(std::span<const uint8_t> cmap) {
             best_at = offset;
         }
     }
-    if (best_rank == 0) return std::nullopt;
-    const auto table = cmap.subspan(best_at);
-    return best_rank >= 3 ? read_format12(table) : read_format4(table);
+    return {best_rank, best_at};
+}
+
+}  // namespace
+
+std::optional<FontCoverage> read_cmap_coverage(std::span<const uint8_t> cmap) {
+    const auto [rank, at] = best_subtable(cmap);
+    if (rank == 0) return std::nullopt;
+    const auto table = cmap.subspan(at);
+    return rank >= 3 ? read_format12(table) : read_format4(table);
+}
+
+std::vector<GlyphGroup> read_cmap_supplementary(std::span<const uint8_t> cmap) {
+    std::vector<GlyphGroup> out;
+    const auto [rank, at] = best_subtable(cmap);
+    if (rank < 3) return out;
+    const auto t = cmap.subspan(at);
+    if (t.size() < 16) return out;
+    const size_t length = std::min<size_t>(be32(t, 4), t.size());
+    const uint32_t groups = be32(t, 12);
+    if (length < 16 || groups > (length - 16) / 12) return out;
+    for (uint32_t g = 0; g < groups; ++g) {
+        const size_t o = 16 + size_t{g} * 12;
+        const char32_t first = be32(t, o);
+        const char32_t last = std::min<char32_t>(be32(t, o + 4), 0x10FFFF);
+        const uint32_t glyph = be32(t, o + 8);
+        if (last < 0x10000 || first > last) continue;
+        const char32_t from = std::max<char32_t>(first, 0x10000);
+        out.push_back({from, last, glyph + (from - first)});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const GlyphGroup& a, const GlyphGroup& b) { return a.first < b.first; });
+    return out;
+}
+
+uint32_t glyph_of(const std::vector<GlyphGroup>& groups, char32_t c) {
+    auto it = std::upper_bound(groups.begin(), groups.end(), c,
+                               [](char32_t v, const GlyphGroup& g) { return v < g.first; });
+    if (it == groups.begin()) return 0;
+    --it;
+    return c <= it->last ? it->glyph + (c - it->first) : 0;
 }
 
 ScriptClass script_class(char32_t c) {

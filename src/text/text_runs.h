@@ -62,11 +62,28 @@ private:
 // size and the 17 planes.
 std::optional<FontCoverage> read_cmap_coverage(std::span<const uint8_t> cmap);
 
+// Code points past the first plane and their glyphs, from the format 12
+// subtable: GDI's text calls take UTF-16 units one by one under Wine, so an
+// emoji is drawn by its glyph index.
+struct GlyphGroup {
+    char32_t first;
+    char32_t last;
+    uint32_t glyph;  // of `first`; the rest follow in order
+};
+std::vector<GlyphGroup> read_cmap_supplementary(std::span<const uint8_t> cmap);
+// The glyph of a code point among the groups (sorted by first), 0 when none.
+uint32_t glyph_of(const std::vector<GlyphGroup>& groups, char32_t c);
+
+// Characters that draw nothing of their own (joiners, variation selectors,
+// tags, the soft hyphen) and so need no face and no glyph.
+bool is_ignorable(char32_t c);
+
 // --- font choice --------------------------------------------------------------------
 
 // The system faces a cluster the page font lacks may be drawn with, in the
 // order of this table (index 1 upward; 0 is the page font itself). The
-// Windows UI font of each script, then Debian's Noto CJK and emoji fonts.
+// Windows UI font of each script, then Debian's Noto CJK and emoji fonts,
+// and DejaVu Sans for the rest of what Wine finds on a Debian machine.
 inline constexpr std::string_view kFallbackFaces[] = {
     "",  // 0: the page font
     "Segoe UI",
@@ -91,6 +108,7 @@ inline constexpr std::string_view kFallbackFaces[] = {
     "Noto Color Emoji",
     "Symbola",
     "Tahoma",
+    "DejaVu Sans",
 };
 inline constexpr size_t kFaceCount = std::size(kFallbackFaces);
 

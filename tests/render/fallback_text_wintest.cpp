@@ -88,10 +88,18 @@ TEST_F(FallbackTextWin, JapaneseTitleAndEmojiDrawGlyphsNotBoxes) {
         EXPECT_NE(mask, text[0] == '\xF0' ? missing_pair : missing)
             << text << " drew the missing-glyph box";
     }
-    // A whole title: its glyphs differ from one another, as boxes would not.
+    // Glyphs differ from one another, as the missing glyph of whichever face
+    // drew them would not.
     const std::vector<uint8_t> a = line_mask(FontSlot::Font15m, "\xE6\x97\xA5", 40, 30);
     const std::vector<uint8_t> b = line_mask(FontSlot::Font15m, "\xE8\xAA\x9E", 40, 30);
     EXPECT_NE(a, b);
+    const std::vector<uint8_t> smile = line_mask(FontSlot::Font15m, "\xF0\x9F\x98\x80", 40, 30);
+    const std::vector<uint8_t> rocket = line_mask(FontSlot::Font15m, "\xF0\x9F\x9A\x80", 40, 30);
+    EXPECT_NE(smile, rocket);
+    // An emoji with its presentation selector draws as the emoji alone.
+    const std::vector<uint8_t> selected =
+        line_mask(FontSlot::Font15m, "\xF0\x9F\x98\x80\xEF\xB8\x8F", 40, 30);
+    EXPECT_EQ(selected, smile);
 }
 
 TEST_F(FallbackTextWin, MixedTextIsMeasuredAndCutAsOneText) {

@@ -136,6 +136,17 @@ TEST(FontCoverageRead, Format12IsPreferredAndReachesPastTheBmp) {
     EXPECT_FALSE(cov->contains(U'\U0001F600'));
     EXPECT_TRUE(cov->contains(U'\U0001F601'));
     EXPECT_TRUE(cov->contains(U'\U0001F64F'));
+
+    // Past the first plane the glyphs themselves: GDI under Wine cannot map
+    // a surrogate pair.
+    const std::vector<GlyphGroup> groups = read_cmap_supplementary(b.v);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(glyph_of(groups, U'\U0001F600'), 0u);
+    EXPECT_EQ(glyph_of(groups, U'\U0001F601'), 1u);
+    EXPECT_EQ(glyph_of(groups, U'\U0001F64F'), 0x4Fu);
+    EXPECT_EQ(glyph_of(groups, U'\U0001F650'), 0u);
+    EXPECT_EQ(glyph_of(groups, U'A'), 0u);
+    EXPECT_TRUE(read_cmap_supplementary(cmap_with(3, 1, format4())).empty());
 }
 
 TEST(FontCoverageRead, MalformedTablesAreRefused) {
