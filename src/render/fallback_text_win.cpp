@@ -154,19 +154,6 @@ float RunLayout::x_at(size_t unit) const {
 
 namespace {
 
-// Whether a run is drawn by glyph index: it holds a code point past the first
-// plane (GDI under Wine maps UTF-16 units one by one, and would draw a pair
-// as two missing glyphs) or one that draws nothing (a joiner or selector the
-// face may lack, which would show as a box).
-bool needs_glyphs(std::u16string_view part) {
-    for (size_t i = 0; i < part.size();) {
-        const auto [c, n] = text::code_point_at(part, i);
-        if (c >= 0x10000 || text::is_ignorable(c)) return true;
-        i += n;
-    }
-    return false;
-}
-
 // The glyphs of a run in the font selected into the DC, one per code point
 // that draws, and for each the unit after it.
 void run_glyphs(HDC dc, FallbackFonts& fonts, uint8_t face, std::u16string_view part,
@@ -209,7 +196,7 @@ void layout_runs(HDC dc, FallbackFonts& fonts, size_t slot, std::u16string_view 
         bool measured = false;
         if (f != nullptr) {
             const win::SelectGuard select(dc, f);
-            if (needs_glyphs(part)) {
+            if (text::needs_glyph_indices(part)) {
                 // Extents per glyph, spread over the units: a unit takes
                 // the extent of the last glyph that ends at or before it.
                 run_glyphs(dc, fonts, run.face, part, glyphs, ends);
@@ -266,7 +253,7 @@ void draw_span(HDC dc, FallbackFonts& fonts, size_t slot, std::u16string_view te
         const win::SelectGuard select(dc, f);
         const auto at = x + static_cast<int32_t>(std::lround(layout.x_at(b) - origin));
         const std::u16string_view part = text.substr(b, e - b);
-        if (needs_glyphs(part)) {
+        if (text::needs_glyph_indices(part)) {
             std::vector<WORD> glyphs;
             std::vector<uint32_t> ends;
             run_glyphs(dc, fonts, run.face, part, glyphs, ends);

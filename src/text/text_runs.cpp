@@ -299,6 +299,15 @@ std::optional<FontCoverage> read_cmap_coverage(std::span<const uint8_t> cmap) {
     return rank >= 3 ? read_format12(table) : read_format4(table);
 }
 
+bool needs_glyph_indices(std::u16string_view run) {
+    for (size_t i = 0; i < run.size();) {
+        const auto [c, n] = code_point_at(run, i);
+        if (c >= 0x10000 || (c >= 0xFE00 && c <= 0xFE0F)) return true;
+        i += n;
+    }
+    return false;
+}
+
 std::vector<GlyphGroup> read_cmap_supplementary(std::span<const uint8_t> cmap) {
     std::vector<GlyphGroup> out;
     const auto [rank, at] = best_subtable(cmap);

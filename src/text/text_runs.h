@@ -74,6 +74,13 @@ std::vector<GlyphGroup> read_cmap_supplementary(std::span<const uint8_t> cmap);
 // The glyph of a code point among the groups (sorted by first), 0 when none.
 uint32_t glyph_of(const std::vector<GlyphGroup>& groups, char32_t c);
 
+// Whether a run is drawn by glyph index rather than as text: it holds a code
+// point past the first plane (GDI under Wine maps UTF-16 units one by one and
+// would draw a pair as two missing glyphs) or a variation selector or tag
+// (which the face may lack and show as a box). Joiners alone do not count:
+// Arabic and Indic text needs them shaped by the system.
+bool needs_glyph_indices(std::u16string_view run);
+
 // Characters that draw nothing of their own (joiners, variation selectors,
 // tags, the soft hyphen) and so need no face and no glyph.
 bool is_ignorable(char32_t c);

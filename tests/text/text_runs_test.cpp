@@ -188,6 +188,16 @@ TEST(FontCoverageRead, OverlappingSegmentsCostOnePassOverTheBmp) {
     EXPECT_EQ(cov->ranges()[0].last, 0xFFFEu);
 }
 
+TEST(TextRunsGlyphs, OnlyPairsAndSelectorsNeedGlyphIndices) {
+    EXPECT_TRUE(needs_glyph_indices(utf16(U"a\U0001F600")));
+    EXPECT_TRUE(needs_glyph_indices(utf16(U"\u2764\uFE0F")));
+    // Persian with a zero-width non-joiner, Devanagari with a joiner: shaped
+    // by the system as text.
+    EXPECT_FALSE(needs_glyph_indices(utf16(U"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")));
+    EXPECT_FALSE(needs_glyph_indices(utf16(U"\u0915\u094D\u200D\u0937")));
+    EXPECT_FALSE(needs_glyph_indices(u""));
+}
+
 // --- font choice -----------------------------------------------------------------
 
 // The page font has Latin, the combining diacritics and Cyrillic; the other faces what the
