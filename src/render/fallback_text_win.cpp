@@ -94,6 +94,7 @@ const text::FontCoverage& FallbackFonts::coverage(size_t slot, size_t face) {
         if (!c) {
             const win::SelectGuard select(dc_.get(), slots_[slot]);
             c = dc_ ? font_coverage(dc_.get()) : text::FontCoverage{};
+            slot_quick_[slot] = text::QuickCoverage(*c);
         }
         return *c;
     }
@@ -133,7 +134,8 @@ bool FallbackFonts::page_covers(size_t slot, std::u16string_view text) {
     }
     // A slot font whose character map cannot be read is trusted with
     // everything, as before runs existed.
-    if (coverage(slot, 0).ranges().empty()) return true;
+    if (slot >= slots_.size() || coverage(slot, 0).ranges().empty()) return true;
+    if (slot_quick_[slot].covers_all(text)) return true;
     SlotCoverage cov(*this, slot);
     return text::page_font_covers(text, cov);
 }

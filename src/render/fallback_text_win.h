@@ -55,6 +55,7 @@ private:
 
     std::array<HFONT, kFontSlotCount> slots_{};
     std::array<std::optional<text::FontCoverage>, kFontSlotCount> slot_coverage_;
+    std::array<text::QuickCoverage, kFontSlotCount> slot_quick_;
     std::array<Face, text::kFaceCount> faces_;
     win::UniqueDc dc_;
 };

@@ -436,6 +436,19 @@ bool has_kana(std::u16string_view text) {
 
 }  // namespace
 
+QuickCoverage::QuickCoverage(const FontCoverage& coverage) {
+    for (char32_t c = 0x20; c < simple_.size(); ++c) {
+        simple_[c] = coverage.contains(c) && !is_cluster_extender(c) && !is_ignorable(c);
+    }
+}
+
+bool QuickCoverage::covers_all(std::u16string_view text) const {
+    for (const char16_t u : text) {
+        if (u >= simple_.size() || !simple_[u]) return false;
+    }
+    return true;
+}
+
 bool page_font_covers(std::u16string_view text, FaceCoverage& coverage) {
     for (size_t i = 0; i < text.size();) {
         const size_t e = cluster_end(text, i);

@@ -7,6 +7,7 @@
 // and word wrapping of a text laid out from several fonts. Measuring and
 // drawing are the platform's part (render/fallback_text_win.cpp).
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -169,6 +170,19 @@ void split_runs(std::u16string_view text, FaceCoverage& coverage, std::vector<Te
 // True when the page font covers every cluster of the text, the common case
 // in which no run is needed.
 bool page_font_covers(std::u16string_view text, FaceCoverage& coverage);
+
+// The common case at the cost of a table look-up per unit: whether every
+// unit of a text lies below U+0800, is covered by the font and begins a
+// cluster (so no run is needed). False says nothing: ask page_font_covers.
+class QuickCoverage {
+public:
+    QuickCoverage() = default;
+    explicit QuickCoverage(const FontCoverage& coverage);
+    bool covers_all(std::u16string_view text) const;
+
+private:
+    std::bitset<0x800> simple_;
+};
 
 // --- layout ---------------------------------------------------------------------------
 

@@ -258,6 +258,15 @@ TEST(TextRunsSplit, EachClusterTakesTheFirstFaceThatHasIt) {
     // A mark on a page-font letter stays with it; nothing has U+E000.
     EXPECT_EQ(runs_of(utf16(U"e\u0301\uE000"), windows), (std::vector<TextRun>{{0, 3, 0}}));
     EXPECT_TRUE(page_font_covers(utf16(U"Caf\u00E9 \u2026"), windows));
+
+    // The quick answer: only simple covered units below U+0800.
+    const QuickCoverage quick(FontCoverage({{0x20, 0x24F}, {0x300, 0x36F}, {0x400, 0x4FF}}));
+    EXPECT_TRUE(quick.covers_all(u"Tea \u0427\u0430\u0439"));
+    EXPECT_FALSE(quick.covers_all(u"e\u0301"));         // a mark: ask the full check
+    EXPECT_FALSE(quick.covers_all(u"\u2026"));          // past U+0800
+    EXPECT_FALSE(quick.covers_all(u"\u05E9"));          // not covered
+    EXPECT_FALSE(quick.covers_all(u"a\r\nb"));          // control characters
+    EXPECT_TRUE(quick.covers_all(u""));
     EXPECT_FALSE(page_font_covers(utf16(U"a\U0001F600"), windows));
 }
 
