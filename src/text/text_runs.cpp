@@ -399,7 +399,8 @@ bool page_covers_cluster(std::u16string_view cluster, FaceCoverage& coverage) {
         // An emoji-presentation selector or a joined sequence asks for the
         // emoji font even where the page font has a text form.
         if (c == 0xFE0F || c == kZwj || (c >= 0x1F3FB && c <= 0x1F3FF)) return false;
-        if (is_ignorable(c)) continue;
+        // Control characters are the layout's to handle, not a face's.
+        if (is_ignorable(c) || c < 0x20) continue;
         if (!coverage.covers(0, c)) return false;
     }
     return true;

@@ -137,6 +137,10 @@ TEST_F(FallbackTextWin, MixedTextIsMeasuredAndCutAsOneText) {
         line_mask(FontSlot::Font14, tea + emoji + "\xE2\x80\xA6", narrow, h);
     EXPECT_GT(lit(cut), 20u);
     EXPECT_EQ(cut, shown);
+    // A run drawn again is a hit under the slot font's key.
+    const uint64_t misses = r->text_cache().misses();
+    EXPECT_EQ(line_mask(FontSlot::Font14, long_text, narrow, h), cut);
+    EXPECT_EQ(r->text_cache().misses(), misses);
 
     // Wrapped, the mixed text breaks where it is measured to and takes lines
     // of the page font's height.

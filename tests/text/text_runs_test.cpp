@@ -268,6 +268,7 @@ TEST(TextRunsSplit, EachClusterTakesTheFirstFaceThatHasIt) {
     EXPECT_FALSE(quick.covers_all(u"a\r\nb"));          // control characters
     EXPECT_TRUE(quick.covers_all(u""));
     EXPECT_FALSE(page_font_covers(utf16(U"a\U0001F600"), windows));
+    EXPECT_TRUE(page_font_covers(u"a\tb\r\n", windows));
 }
 
 TEST(TextRunsSplit, WithoutTheWindowsFontsTheNotoFontsServe) {
