@@ -13,6 +13,7 @@ packages=(
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
   libsqlite3-dev woff2
   nsis openssl
+  fonts-noto-cjk fonts-noto-color-emoji fonts-symbola
 )
 # npm fetches the font package; a machine may already have Node.js from
 # elsewhere, which Debian's npm package would conflict with.

@@ -287,7 +287,8 @@ templates::TextMetrics* Win32Host::text_metrics() {
         NotchWindow* w = window_of(hwnd_);
         if (w == nullptr || !w->renderer) return nullptr;
         text_metrics_ = std::make_unique<templates::GdiTextMetrics>(
-            w->renderer->font(render::FontSlot::Font12), w->renderer->scale());
+            w->renderer->font(render::FontSlot::Font12), w->renderer->scale(),
+            &w->renderer->fallback_fonts(), static_cast<size_t>(render::FontSlot::Font12));
     }
     return text_metrics_.get();
 }

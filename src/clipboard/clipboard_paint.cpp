@@ -6,6 +6,7 @@
 
 #include "clipboard/clipboard_page.h"
 #include "render/icons.h"
+#include "render/interface_glyphs.h"
 #include "text/translate.h"
 
 namespace halvane::clipboard {
@@ -16,11 +17,19 @@ using render::TextAlign;
 
 namespace {
 
-constexpr std::string_view kTextGlyph = "\xE2\x89\xA1";      // ≡
-constexpr std::string_view kLinkGlyph = "\xE2\x86\x97";      // ↗
-constexpr std::string_view kUnpinnedGlyph = "\xE2\x97\x87";  // ◇
-constexpr std::string_view kPinnedGlyph = "\xE2\x97\x86";    // ◆
-constexpr std::string_view kDeleteGlyph = "\xC3\x97";        // ×
+constexpr std::string_view kLinkGlyph = render::glyph::kLink;
+constexpr std::string_view kUnpinnedGlyph = render::glyph::kUnpinned;
+constexpr std::string_view kPinnedGlyph = render::glyph::kPinned;
+constexpr std::string_view kDeleteGlyph = render::glyph::kDelete;
+
+// The kind glyph of text rows, three bars in the shape of "≡": drawn as
+// shapes, since no page font has the character and GDI would show a box.
+void draw_text_kind(PaintContext& ctx, float top, render::Colour c, float opacity, float dx) {
+    for (int i = 0; i < 3; ++i) {
+        fill_round_rect(ctx, 38.5f, top + 8.75f + 3.5f * float(i), 9, 1.5f, 0.75f, c, opacity,
+                        dx);
+    }
+}
 
 void draw_thumbnail(PaintContext& ctx, const ClipboardImage& image, float top, float opacity,
                     float dx) {
@@ -53,9 +62,12 @@ void paint_row(PaintContext& ctx, const ClipboardHistory& history, size_t index,
         fill_round_rect(ctx, kListLeft, top, 492, kRowHeight, 8, render::ControlFill, opacity, dx);
 
     if (const auto* text = std::get_if<ClipboardText>(&entry.content)) {
-        draw_text_line(ctx, FontSlot::Font12, text->is_link ? kLinkGlyph : kTextGlyph,
-                       render::TextSecondary, 29, top, 28, kRowHeight, TextAlign::Centre,
-                       opacity, dx);
+        if (text->is_link) {
+            draw_text_line(ctx, FontSlot::Font12, kLinkGlyph, render::TextSecondary, 29, top, 28,
+                           kRowHeight, TextAlign::Centre, opacity, dx);
+        } else {
+            draw_text_kind(ctx, top, render::TextSecondary, opacity, dx);
+        }
         draw_text_line(ctx, FontSlot::Font12, text->preview, render::TextPrimary, 62, top, 392,
                        kRowHeight, TextAlign::Left, opacity, dx);
     } else {

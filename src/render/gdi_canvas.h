@@ -29,16 +29,20 @@ struct HFONT__;
 namespace halvane::render {
 
 class TextCache;
+class FallbackFonts;
 
 // Side of the banner icon in pixels.
 inline constexpr int32_t kBannerIconSide = 96;
 
 // What a canvas over the frame needs for text: the frame's device context
-// (for measuring and its clip box), the eight fonts and the run cache.
+// (for measuring and its clip box), the eight fonts, the run cache and the
+// system faces for what the eight lack (without them such text shows the
+// fonts' missing glyph).
 struct TextServices {
     HDC__* dc = nullptr;
     std::array<HFONT__*, kFontSlotCount> fonts{};
     TextCache* cache = nullptr;
+    FallbackFonts* fallback = nullptr;
 };
 
 // Rasterises one run white on black into a box of width x height pixels with
@@ -47,6 +51,12 @@ struct TextServices {
 // width x height bytes.
 void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view text,
                       uint32_t flags, int32_t width, int32_t height, std::vector<uint8_t>& out);
+
+// The same for a text the slot's font lacks characters of: laid out as runs
+// of the slot font and the fallback faces, measured and cut as one text.
+void render_runs_mask(HDC__* compatible_with, FallbackFonts& fonts, size_t slot,
+                      std::u16string_view text, uint32_t flags, int32_t width, int32_t height,
+                      std::vector<uint8_t>& out);
 
 class GdiCanvas final : public Canvas {
 public:
@@ -112,6 +122,9 @@ public:
     void draw_cached_run(HFONT__* font, std::u16string_view text, uint32_t flags,
                          const RectI& box, Colour c);
 
+    // Whether a text in a slot is drawn as runs of several fonts.
+    bool needs_runs(FontSlot slot, std::u16string_view text);
+
     // Whether the last full-opacity cover art came from the cached tile.
     bool last_art_used_tile() const { return last_art_used_tile_; }
     size_t icon_cache_size() const { return icons_.size(); }
@@ -132,6 +145,10 @@ private:
     bool ensure_art_tile(const ArtTilePlan& plan);
     IconMask rasterise_icon(const IconKey& key);
     HFONT__* font_of(FontSlot slot) const;
+    // The body of draw_cached_run with the mask made by render(w, h, coverage).
+    template <class Render>
+    void draw_cached(HFONT__* font, std::u16string_view text, uint32_t flags, const RectI& box,
+                     Colour c, Render&& render);
 
     PixelBuffer buffer_{};
     PremultipliedImageCache premultiplied_;

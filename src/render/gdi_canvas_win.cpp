@@ -8,6 +8,7 @@
 
 #include "base/handles_win.h"
 #include "render/dib_surface_win.h"
+#include "render/fallback_text_win.h"
 #include "render/fatal.h"
 #include "render/gdi_canvas.h"
 #include "render/text_cache.h"
@@ -400,6 +401,22 @@ void GdiCanvas::fill_ring_arc(float cx, float cy, float radius, float thickness,
 
 // --- text ---------------------------------------------------------------------
 
+namespace {
+
+// Coverage of white text on the zeroed scratch: the largest colour byte.
+void read_coverage(const DibSurface& scratch, std::vector<uint8_t>& out) {
+    GdiFlush();
+    const uint32_t* px = scratch.pixels();
+    const size_t n = out.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = px[i];
+        out[i] = static_cast<uint8_t>(
+            std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
+    }
+}
+
+}  // namespace
+
 void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view text,
                       uint32_t flags, int32_t width, int32_t height, std::vector<uint8_t>& out) {
     out.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)),
@@ -415,14 +432,26 @@ void render_text_mask(HDC__* compatible_with, HFONT__* font, std::u16string_view
     RECT rc{0, 0, width, height};
     DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
               &rc, flags);
-    GdiFlush();
-    const uint32_t* px = scratch.pixels();
-    const size_t n = out.size();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t p = px[i];
-        out[i] = static_cast<uint8_t>(
-            std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}));
-    }
+    read_coverage(scratch, out);
+}
+
+void render_runs_mask(HDC__* compatible_with, FallbackFonts& fonts, size_t slot,
+                      std::u16string_view text, uint32_t flags, int32_t width, int32_t height,
+                      std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)),
+               0);
+    if (width <= 0 || height <= 0) return;
+    const DibSurface scratch = DibSurface::create(compatible_with, width, height);
+    if (!scratch.valid()) return;
+    RunLayout layout;
+    layout_runs(scratch.dc(), fonts, slot, text, layout);
+    draw_runs(scratch.dc(), fonts, slot, text, layout, flags, width, height);
+    read_coverage(scratch, out);
+}
+
+bool GdiCanvas::needs_runs(FontSlot slot, std::u16string_view text) {
+    return text_.fallback != nullptr && !text.empty() &&
+           !text_.fallback->page_covers(static_cast<size_t>(slot), text);
 }
 
 HFONT__* GdiCanvas::font_of(FontSlot slot) const {
@@ -437,28 +466,51 @@ void GdiCanvas::draw_text(FontSlot font, std::string_view utf8, Colour c, const 
     if (mode == TextMode::Fixed && !(box.w > 0)) return;
     const RectI px = text_box_pixels(box, scale_);
     ExclusiveUse use(scratch_busy_, "text scratch buffer");
-    utf8_to_utf16_into(scratch_, utf8,
-                       mode == TextMode::Line ? std::u16string::npos : kFixedTextMaxUnits);
+    if (mode == TextMode::Line) {
+        utf8_to_utf16_into(scratch_, utf8, std::u16string::npos);
+    } else {
+        fixed_text_to_utf16(scratch_, utf8);
+    }
     GdiFlush();
-    draw_cached_run(f, scratch_,
-                    mode == TextMode::Wrapped ? wrapped_format_flags(align) : line_format_flags(align),
-                    px, c);
+    const uint32_t flags =
+        mode == TextMode::Wrapped ? wrapped_format_flags(align) : line_format_flags(align);
+    if (!needs_runs(font, scratch_)) {
+        draw_cached_run(f, scratch_, flags, px, c);
+        return;
+    }
+    // The key stays the slot font's: which faces draw the runs follows from
+    // the slot and the text alone.
+    HDC dc = text_.dc;
+    FallbackFonts& fonts = *text_.fallback;
+    const auto slot = static_cast<size_t>(font);
+    const std::u16string_view text = scratch_;
+    draw_cached(f, text, flags, px, c,
+                [&](int32_t mw, int32_t mh, std::vector<uint8_t>& coverage) {
+                    render_runs_mask(dc, fonts, slot, text, flags, mw, mh, coverage);
+                });
 }
 
 void GdiCanvas::draw_cached_run(HFONT__* font, std::u16string_view text, uint32_t flags,
                                 const RectI& box, Colour c) {
+    HDC dc = text_.dc;
+    draw_cached(font, text, flags, box, c,
+                [&](int32_t mw, int32_t mh, std::vector<uint8_t>& coverage) {
+                    render_text_mask(dc, font, text, flags, mw, mh, coverage);
+                });
+}
+
+template <class Render>
+void GdiCanvas::draw_cached(HFONT__* font, std::u16string_view text, uint32_t flags,
+                            const RectI& box, Colour c, Render&& render) {
     if (text_.dc == nullptr || text_.cache == nullptr || text.empty()) return;
     const int64_t w = int64_t{box.right} - box.left;
     const int64_t h = int64_t{box.bottom} - box.top;
     if (w < 1 || h < 1 || w > kMaxRunWidth || h > kMaxRunHeight) return;
     ExclusiveUse use(cache_busy_, "text cache");
     HDC dc = text_.dc;
-    const auto& entry = text_.cache->get(
-        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(font)), flags, static_cast<int32_t>(w),
-        static_cast<int32_t>(h), text,
-        [&](int32_t mw, int32_t mh, std::vector<uint8_t>& coverage) {
-            render_text_mask(dc, font, text, flags, mw, mh, coverage);
-        });
+    const auto& entry = text_.cache->get(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(font)),
+                                         flags, static_cast<int32_t>(w), static_cast<int32_t>(h),
+                                         text, render);
     RECT clip_box{};
     const int kind = GetClipBox(dc, &clip_box);
     if (kind == NULLREGION || kind == ERROR) return;
@@ -472,6 +524,11 @@ float GdiCanvas::text_width(FontSlot font, std::string_view utf8) {
     if (text_.dc == nullptr || f == nullptr || utf8.empty()) return 0;
     ExclusiveUse use(scratch_busy_, "text scratch buffer");
     utf8_to_utf16_into(scratch_, utf8, std::u16string::npos);
+    if (needs_runs(font, scratch_)) {
+        RunLayout layout;
+        layout_runs(text_.dc, *text_.fallback, static_cast<size_t>(font), scratch_, layout);
+        return layout.edges.empty() ? 0 : layout.edges.back().right / scale_;
+    }
     // Put back at once: a slot font left selected would be deleted while
     // selected at exit.
     const win::SelectGuard select_font(text_.dc, f);
@@ -488,10 +545,22 @@ float GdiCanvas::wrapped_text_height(FontSlot font, std::string_view utf8, float
     if (text_.dc == nullptr || f == nullptr || utf8.empty()) return 0;
     ExclusiveUse use(scratch_busy_, "text scratch buffer");
     utf8_to_utf16_into(scratch_, utf8, std::u16string::npos);
+    const int32_t px_width = round_sat(static_cast<double>(width) * scale_);
+    if (needs_runs(font, scratch_)) {
+        RunLayout layout;
+        layout_runs(text_.dc, *text_.fallback, static_cast<size_t>(font), scratch_, layout);
+        TEXTMETRICW tm{};
+        {
+            const win::SelectGuard select_font(text_.dc, f);
+            GetTextMetricsW(text_.dc, &tm);
+        }
+        return static_cast<float>(wrapped_runs_height(tm.tmHeight, scratch_, layout, px_width)) /
+               scale_;
+    }
     // Put back at once: a slot font left selected would be deleted while
     // selected at exit.
     const win::SelectGuard select_font(text_.dc, f);
-    RECT rc{0, 0, round_sat(static_cast<double>(width) * scale_), 0};
+    RECT rc{0, 0, px_width, 0};
     DrawTextW(text_.dc, reinterpret_cast<const wchar_t*>(scratch_.data()),
               static_cast<int>(scratch_.size()), &rc,
               DT_NOPREFIX | DT_CALCRECT | DT_WORDBREAK);

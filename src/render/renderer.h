@@ -23,6 +23,7 @@ struct HFONT__;
 namespace halvane::render {
 
 class TextCache;
+class FallbackFonts;
 
 class Renderer {
 public:
@@ -42,6 +43,8 @@ public:
     HDC__* frame_dc() const;
     HFONT__* font(FontSlot slot) const;
     bool using_inter() const;
+    // The system faces for what the slot fonts lack.
+    FallbackFonts& fallback_fonts();
     TextCache& text_cache();
 
     // The tick counter that stamps text-cache entries (advanced once per

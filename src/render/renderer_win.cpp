@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/fallback_text_win.h"
 #include "render/fonts.h"
 #include "render/frame_surface_win.h"
 #include "render/gdi_canvas.h"
@@ -13,6 +14,7 @@ namespace halvane::render {
 struct Renderer::Impl {
     float scale = 1;
     std::unique_ptr<Fonts> fonts;
+    std::unique_ptr<FallbackFonts> fallback;  // faces made at the slots' sizes
     std::unique_ptr<FrameSurface> surface;
     TextCache cache;
     std::unique_ptr<GdiCanvas> canvas;
@@ -21,6 +23,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         canvas.reset();
+        fallback.reset();
         fonts.reset();
         surface.reset();
     }
@@ -30,10 +33,12 @@ std::unique_ptr<Renderer> Renderer::create(float dpi_scale) {
     auto impl = std::make_unique<Impl>();
     impl->scale = dpi_scale;
     impl->fonts = std::make_unique<Fonts>(dpi_scale);
+    impl->fallback = std::make_unique<FallbackFonts>(impl->fonts->all());
     impl->surface = std::make_unique<FrameSurface>(dpi_scale);
     const PixelBuffer& px = impl->surface->pixels();
     impl->canvas = std::make_unique<GdiCanvas>(px.pixels, px.width, px.height, dpi_scale);
-    impl->canvas->attach_text(TextServices{impl->surface->dc(), impl->fonts->all(), &impl->cache});
+    impl->canvas->attach_text(TextServices{impl->surface->dc(), impl->fonts->all(), &impl->cache,
+                                           impl->fallback.get()});
     impl->canvas->enable_icons(true);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -47,6 +52,7 @@ const PixelBuffer& Renderer::frame() const { return impl_->surface->pixels(); }
 HDC__* Renderer::frame_dc() const { return impl_->surface->dc(); }
 HFONT__* Renderer::font(FontSlot slot) const { return impl_->fonts->get(slot); }
 bool Renderer::using_inter() const { return impl_->fonts->using_inter(); }
+FallbackFonts& Renderer::fallback_fonts() { return *impl_->fallback; }
 TextCache& Renderer::text_cache() { return impl_->cache; }
 void Renderer::set_tick(uint64_t tick) { impl_->cache.set_tick(tick); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "text/text_runs.h"
 
 namespace halvane::render {
 
@@ -35,6 +36,14 @@ void utf8_to_utf16_into(std::u16string& out, std::string_view utf8, size_t max_u
             out.push_back(static_cast<char16_t>(cp));
         }
     }
+}
+
+void fixed_text_to_utf16(std::u16string& out, std::string_view utf8) {
+    // A cluster that crosses the limit is left out whole; the few units past
+    // the limit show where the cluster at the limit ends (a cluster longer
+    // than them crosses the limit in any case).
+    utf8_to_utf16_into(out, utf8, kFixedTextMaxUnits + 64);
+    out.resize(text::cluster_floor(out, kFixedTextMaxUnits));
 }
 
 RectI text_box_pixels(const RectF& box, float scale) {

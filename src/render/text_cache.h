@@ -42,6 +42,11 @@ inline constexpr size_t kFixedTextMaxUnits = 400;
 // max_units units; a code point that does not fit whole is not started.
 void utf8_to_utf16_into(std::u16string& out, std::string_view utf8, size_t max_units);
 
+// The UTF-16 text of a fixed or wrapped run: at most kFixedTextMaxUnits
+// units, cut at the end of a cluster, so that a cut never leaves a mark
+// without its base or an emoji without its modifier.
+void fixed_text_to_utf16(std::u16string& out, std::string_view utf8);
+
 // A layout box (DIP) in device pixels: each edge round(edge x scale),
 // saturated to the 32-bit range.
 RectI text_box_pixels(const RectF& box, float scale);

@@ -2,22 +2,26 @@
 
 #include <vector>
 
+#include "base/text.h"
+#include "text/text_runs.h"
+
 namespace halvane::render {
-
-namespace {
-
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
 
 std::string_view fit_text_tail(Canvas& canvas, FontSlot font, std::string_view text, float width) {
     if (text.empty() || canvas.text_width(font, text) <= width) return text;
-    // Widths only shrink as code points are dropped from the front, so the
-    // first start that fits is found by bisecting the code point starts.
+    // Widths only shrink as characters are dropped from the front, so the
+    // first start that fits is found by bisecting the starts. A start is a
+    // code point that begins a cluster: a mark, a selector or what a joiner
+    // binds is dropped together with the character before it.
     std::vector<size_t> starts;
     starts.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!is_continuation(text[i])) starts.push_back(i);
+    char32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t cp = next_code_point(text, i);
+        const bool joined = cp == 0x200D || previous == 0x200D;
+        if (at == 0 || (!text::is_cluster_extender(cp) && !joined)) starts.push_back(at);
+        previous = cp;
     }
     starts.push_back(text.size());
     size_t lo = 1;  // starts[0] does not fit

@@ -103,7 +103,19 @@ TEST_F(ClipboardPageTest, RowsShowGlyphLabelPinAndDelete) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->rect, (RectF{62, 83, 392, 26}));
     EXPECT_EQ(label->align, render::TextAlign::Left);
-    EXPECT_EQ(canvas.find_text("\xE2\x89\xA1")->rect.y, 83);
+    // The text row's kind glyph is three bars in the shape of "≡", centred in
+    // the 28-unit cell at x 29 and in the row; it is not drawn as a character.
+    EXPECT_EQ(canvas.find_text("\xE2\x89\xA1"), nullptr);
+    std::vector<RectF> bars;
+    for (const auto& op : canvas.of_kind(OpKind::FillRoundRect)) {
+        if (op.rect.w == 9 && op.colour == render::TextSecondary) bars.push_back(op.rect);
+    }
+    ASSERT_EQ(bars.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(bars[i].x + bars[i].w / 2, 29 + 28 / 2.0f);
+        EXPECT_EQ(bars[i].h, 1.5f);
+    }
+    EXPECT_EQ((bars[0].y + bars[2].y + bars[2].h) / 2, 83 + 26 / 2.0f);
 
     // The image row: a 4 x 2 thumbnail scaled by min(28 / 4, 18 / 2) = 7,
     // centred in the 28-unit cell and the row.

@@ -147,7 +147,7 @@ TEST_F(PlannerPaint, TitleFieldShowsTheTailAndTheCaretAfterIt) {
     EXPECT_EQ(fill_at({49 + 154, 75, 1.6f, 16}), nullptr);
 }
 
-TEST(TextFit, DropsWholeCodePointsFromTheFront) {
+TEST(TextFit, DropsWholeCharactersFromTheFront) {
     RecordingCanvas canvas;  // font14: 7 per code point
     const struct {
         std::string_view text;
@@ -160,6 +160,9 @@ TEST(TextFit, DropsWholeCodePointsFromTheFront) {
         {"абвг", 14, "вг"},
         {"a\xF0\x9F\x98\x80" "b", 14, "\xF0\x9F\x98\x80" "b"},
         {"abc", 6, ""},
+        // A mark goes with its letter; a joined emoji sequence stays whole.
+        {"xe\xCC\x81" "b", 14, "b"},
+        {"x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", 14, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(render::fit_text_tail(canvas, FontSlot::Font14, c.text, c.width), c.tail)

@@ -137,6 +137,32 @@ TEST(TextConversion, FixedRunsAreCutAt400UnitsWithoutSplittingAPair) {
     EXPECT_EQ(out, (std::u16string{u'\u0416', char16_t(0xD83D), char16_t(0xDE00)}));
 }
 
+TEST(TextConversion, FixedRunsAreCutBetweenClusters) {
+    std::u16string out;
+    struct Case {
+        const char* what;
+        std::string utf8;
+        size_t units;
+    };
+    const std::string acute = "\xCC\x81";                             // U+0301
+    const std::string thumbs = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // U+1F44D U+1F3FD
+    const Case cases[] = {
+        {"short", "abc", 3},
+        {"a mark past the limit takes its base along", std::string(399, 'a') + "e" + acute, 399},
+        {"a mark just inside", std::string(398, 'a') + "e" + acute + "x", 400},
+        {"skin tone past the limit", std::string(398, 'a') + thumbs, 398},
+        {"a long run of marks", "e" + [&] {
+             std::string s;
+             for (int i = 0; i < 500; ++i) s += acute;
+             return s;
+         }(), 0},
+    };
+    for (const Case& c : cases) {
+        fixed_text_to_utf16(out, c.utf8);
+        EXPECT_EQ(out.size(), c.units) << c.what;
+    }
+}
+
 TEST(TextFlags, SingleLineRunsByAlignment) {
     const uint32_t common = 0x8000 | 0x0800 | 0x0020 | 0x0004;
     EXPECT_EQ(line_format_flags(TextAlign::Left), common);

@@ -144,6 +144,23 @@ TEST(TemplatesWin, MissingIsNotUnreadable) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TemplatesWin, GdiMetricsMeasureOtherScriptsAsTheCanvasDrawsThem) {
+    auto renderer = render::Renderer::create(1.0f);
+    templates::GdiTextMetrics metrics(renderer->font(render::FontSlot::Font12), 1.0f,
+                                      &renderer->fallback_fonts(),
+                                      static_cast<size_t>(render::FontSlot::Font12));
+    std::vector<float> extents;
+    metrics.measure(u"a\xD83D\xDE00\x65\x301", extents);  // a 😀 e with an acute
+    ASSERT_EQ(extents.size(), 5u);
+    render::Canvas& c = renderer->canvas();
+    EXPECT_EQ(extents[0], c.text_width(render::FontSlot::Font12, "a"));
+    EXPECT_EQ(extents[1], extents[0]);  // inside the pair
+    EXPECT_EQ(extents[2], c.text_width(render::FontSlot::Font12, "a\xF0\x9F\x98\x80"));
+    EXPECT_EQ(extents[3], extents[2]);  // the letter before its mark
+    EXPECT_EQ(extents[4],
+              c.text_width(render::FontSlot::Font12, "a\xF0\x9F\x98\x80" "e\xCC\x81"));
+}
+
 TEST(TemplatesWin, GdiMetricsGiveEveryBoundary) {
     auto renderer = render::Renderer::create(1.0f);
     templates::GdiTextMetrics metrics(renderer->font(render::FontSlot::Font12), 1.0f);
