@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "app/displays_win.h"
+#include "app/notch_app.h"
+#include "app/window_win.h"
+#include "base/clock.h"
 #include "base/wide_win.h"
 #include "text/translate.h"
 #include "tray/tray_menu.h"
@@ -74,6 +79,50 @@ TEST(DisplaysWin, TheDisplaySubmenuListsThem) {
                     in.displays[i].primary ? " primary" : "");
     }
     set_ui_english(was);
+}
+
+// WM_DPICHANGED through the window procedure: the notch is placed again at
+// the new scale at once, and the next frame is drawn by a renderer made at
+// that scale; back at 96 DPI, the same again.
+TEST(DisplaysWin, DpiChangedPlacesAtTheNewScaleAndRebuildsTheRenderer) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    register_notch_class(instance);
+    HWND hwnd = create_notch_window(instance);
+    ASSERT_NE(hwnd, nullptr);
+    auto window = std::make_unique<NotchWindow>();
+    window->hwnd = hwnd;
+    window->host = std::make_unique<Win32Host>(hwnd);
+    window->renderer = render::Renderer::create(1.0f);
+    AppConfig config;
+    config.smoke_mode = true;  // no data folder, no workers
+    window->app = std::make_unique<NotchApp>(*window->host, system_clock(), config);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+    window->app->request_placement();
+
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    struct Step {
+        UINT dpi;
+        float scale;
+        int width, height;
+    };
+    for (const Step& step : {Step{144, 1.5f, 300, 54}, Step{96, 1.0f, 200, 36}}) {
+        SCOPED_TRACE(step.dpi);
+        RECT suggested{0, 0, 10, 10};  // not used: the notch places itself
+        SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(window->app->state().dpi_scale, double(step.scale));
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r.right - r.left, step.width);
+        EXPECT_EQ(r.bottom - r.top, step.height);
+        EXPECT_EQ(r.left, (screen - step.width) / 2);
+        window->host->invalidate();
+        window->host->update_window();
+        ASSERT_TRUE(window->renderer);
+        EXPECT_EQ(window->renderer->scale(), step.scale);
+        EXPECT_GE(window->renderer->frame().width, int(std::ceil(668 * step.scale)));
+    }
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd);
 }
 
 }  // namespace
