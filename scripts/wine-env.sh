@@ -28,10 +28,37 @@ halvane_display_start() {
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
     # -noreset: otherwise the server resets whenever its last client leaves
     # (between two tests, say) and turns away whoever connects meanwhile.
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    HALVANE_XVFB_PID=$!
+    # HALVANE_XVFB_SCREENS (say "1920x1080x24 1280x1024x24") gives a desktop
+    # of several screens side by side, joined by Xinerama: Xvfb cannot place
+    # its screens, so a nested Xephyr on the next free number holds them.
+    if [ -n "${HALVANE_XVFB_SCREENS:-}" ]; then
+      command -v Xephyr >/dev/null || { echo "Xephyr is missing (xserver-xephyr)" >&2; return 1; }
+      local nested=() x=0 height=0 geometry w h
+      for geometry in $HALVANE_XVFB_SCREENS; do
+        w=${geometry%%x*}; h=${geometry#*x}; h=${h%%x*}
+        nested+=(-screen "${w}x${h}+${x}+0")
+        x=$((x + w)); [ "$h" -gt "$height" ] && height=$h
+      done
+      Xvfb ":$n" -screen 0 "${x}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+      HALVANE_XVFB_PID=$!
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      local host=$n
+      n=$((n + 1))
+      while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+      DISPLAY=":$host" Xephyr ":$n" +xinerama "${nested[@]}" -nolisten tcp -noreset >/dev/null 2>&1 &
+      HALVANE_XEPHYR_PID=$!
+    else
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+      HALVANE_XVFB_PID=$!
+    fi
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  fi
+  # Wine takes the monitors from RandR, where a nested server has one output;
+  # without it, from Xinerama's screens.
+  if [ -n "${HALVANE_XEPHYR_PID:-}" ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1 || true
   fi
   wineserver -p >/dev/null 2>&1 || true
   # Start Wine's own background processes now, detached from any pipe: the
@@ -42,6 +69,10 @@ halvane_display_start() {
 
 halvane_display_stop() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${HALVANE_XEPHYR_PID:-}" ]; then
+    kill "$HALVANE_XEPHYR_PID" 2>/dev/null || true
+    wait "$HALVANE_XEPHYR_PID" 2>/dev/null || true
+  fi
   if [ -n "${HALVANE_XVFB_PID:-}" ]; then
     kill "$HALVANE_XVFB_PID" 2>/dev/null || true
     wait "$HALVANE_XVFB_PID" 2>/dev/null || true

@@ -52,7 +52,14 @@ struct AppState {
 
     // Notch animation.
     notch::NotchAnimation anim;
+    // DpiScale: device pixels per layout unit on the notch's display.
     double dpi_scale = 1.0;
+    // The connected displays (empty: not known), the device of the one that
+    // shows the notch (empty: the primary screen) and the pointer follow of
+    // "Display with the pointer".
+    std::vector<notch::Display> displays;
+    std::string display_device;
+    notch::PointerFollow pointer_follow;
     bool reduced_motion = false;
 
     // Frame pacing, shared with the pacer thread.

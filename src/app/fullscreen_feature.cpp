@@ -97,8 +97,10 @@ void FullscreenFeature::check_covering(double now) {
     if (screen == nullptr) return;
 
     const bool minimal_full = s.covering.minimal_active && f.minimal > 0.99;
+    const notch::Display* display = app_.notch_display();
     const fullscreen::CoverArea area =
-        fullscreen::cover_area(width, s.dpi_scale, window_.screen_width(), minimal_full);
+        display != nullptr ? fullscreen::cover_area(width, s.dpi_scale, display->bounds, minimal_full)
+                           : fullscreen::cover_area(width, s.dpi_scale, window_.screen_width(), minimal_full);
     // The first window under the notch's span that shows; the rest of a
     // window's state is read only once its rectangle lies under the span.
     std::optional<WindowInfo> under;

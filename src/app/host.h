@@ -12,6 +12,7 @@
 
 #include "base/geometry.h"
 #include "fullscreen/screen_host.h"
+#include "notch/displays.h"
 
 namespace halvane::templates {
 class TextMetrics;
@@ -32,6 +33,20 @@ public:
     virtual bool place_window(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     // Width of the primary screen in device pixels.
     virtual int32_t screen_width() = 0;
+    // The connected displays, each with its device and friendly name, its
+    // rectangle on the virtual screen and its DPI. Empty where they are not
+    // known: the notch then stays on the primary screen of screen_width().
+    virtual std::vector<notch::Display> displays() { return {}; }
+    // The pointer on the virtual screen in device pixels; nothing when it is
+    // not known.
+    struct ScreenPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    virtual std::optional<ScreenPoint> pointer_on_screen() { return std::nullopt; }
+    // The window's scale changed: fonts, text and icon caches and the frame
+    // surface are made again at this scale before the next frame is drawn.
+    virtual void set_scale(double dpi_scale) { (void)dpi_scale; }
     // The window rectangle on the screen in device pixels.
     virtual RectI window_rect() = 0;
     // The cursor in window device pixels.

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/data_folder.h"
+#include "app/displays_win.h"
 #include "app/messages.h"
 #include "app/process_win.h"
 #include "app/window_win.h"
@@ -77,10 +78,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const win::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName));
     if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
-    // 3. OLE (until the message loop has ended) and system DPI awareness.
+    // 3. OLE (until the message loop has ended) and DPI awareness: per
+    // monitor where the system has it, so that the notch is drawn at the
+    // scale of the display that shows it, else system-wide.
     const win::ScopedOle ole;
     prepare_com();
-    SetProcessDPIAware();
+    make_process_dpi_aware();
 
     // 4, 5. The window.
     if (!register_notch_class(instance)) return 0;
@@ -111,6 +114,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // 9. From here on the window procedure is live.
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+    if (!smoke) window->monitor_notify = register_monitor_notifications(hwnd);
 
     // 12. First placement, then show without activating. The first frame is
     // presented before the window is shown, so it appears with its content
@@ -143,6 +147,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         pacer.running.store(false);
         pacer.parker.unpark();
     }
+    if (window->monitor_notify != nullptr) UnregisterDeviceNotification(window->monitor_notify);
     window->renderer.reset();
     window.reset();
     return 0;

@@ -38,6 +38,7 @@ enum class Duty : uint8_t {
     AutoClose,           // the focus timer's auto-close closes the panel
     TimerOpensPanel,     // a period's end opens the panel on the timer
     Install,             // the update page starts the installer
+    FollowPointer,       // the notch moves to the display with the pointer
     Count
 };
 
@@ -59,20 +60,22 @@ inline constexpr std::array<uint32_t, kModeCount> kSuspends = [] {
     using enum Duty;
     std::array<uint32_t, kModeCount> t{};
     t[size_t(Mode::SmokeTest)] = detail::bits({FullscreenCheck, MinimalMode, BannerReader, HoverOpen,
-                                               LeaveClose, AutoClose, TimerOpensPanel});
-    t[size_t(Mode::AreaCapture)] = detail::bits({FullscreenCheck, CoveringCheck, ScreenshotShortcut});
+                                               LeaveClose, AutoClose, TimerOpensPanel, FollowPointer});
+    t[size_t(Mode::AreaCapture)] =
+        detail::bits({FullscreenCheck, CoveringCheck, ScreenshotShortcut, FollowPointer});
     t[size_t(Mode::TrayMenu)] =
-        detail::bits({FullscreenCheck, ScreenshotShortcut, LeaveClose, AutoClose, Install});
-    t[size_t(Mode::DragOut)] =
-        detail::bits({FullscreenCheck, ScreenshotShortcut, NextBanner, AutoClose, TimerOpensPanel, Install});
-    t[size_t(Mode::ShelfDrag)] =
-        detail::bits({FullscreenCheck, ScreenshotShortcut, NextBanner, LeaveClose, AutoClose, Install});
+        detail::bits({FullscreenCheck, ScreenshotShortcut, LeaveClose, AutoClose, Install, FollowPointer});
+    t[size_t(Mode::DragOut)] = detail::bits(
+        {FullscreenCheck, ScreenshotShortcut, NextBanner, AutoClose, TimerOpensPanel, Install, FollowPointer});
+    t[size_t(Mode::ShelfDrag)] = detail::bits(
+        {FullscreenCheck, ScreenshotShortcut, NextBanner, LeaveClose, AutoClose, Install, FollowPointer});
     t[size_t(Mode::HiddenFullscreen)] = detail::bits({NextBanner, MediaRepaint, HoverOpen});
     t[size_t(Mode::TextFocus)] = detail::bits({LeaveClose, AutoClose, Install});
     t[size_t(Mode::ShortcutCapture)] = detail::bits({ScreenshotShortcut, LeaveClose, AutoClose});
     t[size_t(Mode::TemplateEditor)] = detail::bits({Install});
-    t[size_t(Mode::TabDrag)] = detail::bits({ScreenshotShortcut, NextBanner, LeaveClose, AutoClose, Install});
-    t[size_t(Mode::PointerHeld)] = detail::bits({ScreenshotShortcut, LeaveClose, AutoClose});
+    t[size_t(Mode::TabDrag)] =
+        detail::bits({ScreenshotShortcut, NextBanner, LeaveClose, AutoClose, Install, FollowPointer});
+    t[size_t(Mode::PointerHeld)] = detail::bits({ScreenshotShortcut, LeaveClose, AutoClose, FollowPointer});
     return t;
 }();
 

@@ -51,6 +51,20 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
                             config.client_area_animation.has_value() &&
                             !*config.client_area_animation;
     clamp_timer_lengths(state_.settings);
+    // The display the choice names, and its scale in place of the window's.
+    state_.displays = host_.displays();
+    if (state_.settings.display.kind == notch::DisplayChoice::Kind::Pointer) {
+        state_.pointer_follow.shown = pointer_display();
+    }
+    if (const notch::Display* d = notch::resolve_display(state_.displays, state_.settings.display,
+                                                         state_.pointer_follow.shown)) {
+        state_.display_device = d->device;
+        const double scale = notch::display_scale(d, state_.dpi_scale);
+        if (scale != state_.dpi_scale) {
+            state_.dpi_scale = scale;
+            host_.set_scale(scale);
+        }
+    }
     state_.current_tab = state_.tabs.selected;
     state_.anim = notch::make_notch_animation(state_.current_tab, knob_states(state_.settings));
     shelf_.load();
@@ -232,10 +246,6 @@ void NotchApp::on_setting_change(std::optional<bool> client_area_animation) {
     tray_.on_setting_change();
 }
 
-void NotchApp::on_display_change() {
-    last_placement_.reset();
-    request_placement();
-}
 
 void NotchApp::on_clipboard_message(bool job_done) {
     clipboard_.on_message(job_done);

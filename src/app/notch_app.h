@@ -94,7 +94,14 @@ public:
     void on_end_session();
     void on_kill_focus();
     void on_setting_change(std::optional<bool> client_area_animation);
+    // WM_DISPLAYCHANGE and the arrival or removal of a monitor: the displays
+    // are read again, the choice resolved again and the notch placed again.
     void on_display_change();
+    // WM_DPICHANGED: the window's display now has this DPI.
+    void on_dpi_changed(uint32_t dpi);
+    // The `display` setting changed (the tray's "Display" submenu): stored,
+    // resolved and the notch placed on the display it names.
+    void set_display_choice(const notch::DisplayChoice& choice);
     void on_escape();
     // WM_CHAR for a focused text field; false when no field has the focus.
     bool on_char(char16_t unit);
@@ -166,6 +173,9 @@ public:
     void open_panel();
     void close_panel();
     void request_placement();
+    // The display that shows the notch now; nullptr when the displays are
+    // not known.
+    const notch::Display* notch_display() const;
     // The tab the panel shows next.
     void select_tab(Tab tab);
 
@@ -239,6 +249,16 @@ private:
     bool clear_page_hover();
     void end_tab_drag(bool release_capture);
     void check_auto_close(double now);
+    // Resolves the display choice against the known displays and puts the
+    // notch there, at that display's scale.
+    void place_on_display();
+    // A new DpiScale: the window's drawing resources follow on the next
+    // frame; the layout and every animation stay in layout units.
+    void apply_scale(double dpi_scale);
+    // "Display with the pointer", once a tick.
+    void follow_pointer(double now);
+    // The display under the pointer now (empty when none or unknown).
+    std::string pointer_display();
     // Fills the tray's and the Settings page's entries into other features.
     void connect_features();
     static std::array<bool, notch::kKnobCount> knob_states(const Settings& settings);

@@ -60,10 +60,16 @@ bool NotchApp::cursor_outside_window() {
     return c.x < 0 || c.y < 0 || c.x >= float(r.width()) || c.y >= float(r.height());
 }
 
+const notch::Display* NotchApp::notch_display() const {
+    return notch::find_display(state_.displays, state_.display_device);
+}
+
 void NotchApp::request_placement() {
     const notch::NotchSize size = notch::notch_size(state_.anim.fractions());
+    const notch::Display* display = notch_display();
     const notch::Placement p =
-        notch::compute_placement(size, state_.dpi_scale, host_.screen_width());
+        display != nullptr ? notch::compute_placement(size, state_.dpi_scale, display->bounds)
+                           : notch::compute_placement(size, state_.dpi_scale, host_.screen_width());
     const std::array<int32_t, 4> key{p.x, p.y, p.width, p.height};
     if (last_placement_ && *last_placement_ == key) return;
     // Only a placement that took effect is remembered, so a failed one is

@@ -87,6 +87,10 @@ void NotchApp::on_tick() {
     // A capture of a new shortcut ends when another page shows.
     if (state_.current_tab != Tab::Settings && settings_.cancel_capture()) host_.invalidate();
 
+    // "Display with the pointer" moves the collapsed notch before the
+    // covering check samples where it is.
+    follow_pointer(now);
+
     // The covering check, near the end: it samples what this tick placed.
     fullscreen_.check_covering(now);
 

@@ -83,6 +83,8 @@ void apply_line(Settings& s, std::string_view line) {
         if (value == "ru") s.language = Language::Russian;
     } else if (key == "snip_hotkey") {
         apply_hotkey(s, value);
+    } else if (key == "display") {
+        s.display = notch::parse_display_choice(value);
     }
     // "player" and unknown keys are ignored.
 }
@@ -123,6 +125,10 @@ std::string format_settings(const Settings& s) {
         out.append("off");
     }
     out.append("\n");
+    const std::string display = notch::format_display_choice(s.display);
+    if (notch::parse_display_choice(display).kind != notch::DisplayChoice::Kind::Primary) {
+        out.append("display=").append(display).append("\n");
+    }
     return out;
 }
 

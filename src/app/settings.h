@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "notch/displays.h"
 #include "text/translate.h"
 
 namespace halvane {
@@ -32,6 +33,9 @@ struct Settings {
     bool clipboard_history = false;
     bool clipboard_images = false;
     Language language = Language::Russian;
+    // Which display shows the notch (the key `display`, written only when it
+    // is not the primary display, so that older files read back the same).
+    notch::DisplayChoice display;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -48,7 +52,8 @@ bool is_allowed_hotkey_modifiers(uint32_t mods);
 
 // Applies the lines of a settings file over the defaults.
 Settings parse_settings(std::string_view text);
-// The thirteen lines in their fixed order.
+// The thirteen lines in their fixed order, then `display` when it is not the
+// primary display.
 std::string format_settings(const Settings& s);
 
 // Focus 5..90, short break 1..30, long break 5..60; done once after loading.

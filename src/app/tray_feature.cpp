@@ -58,8 +58,14 @@ void TrayFeature::on_tray_message(uint32_t mouse_message) {
         mouse_message != kWmRButtonUp) {
         return;
     }
+    tray::TrayMenuInput in = tray_menu_input(s.tabs);
+    in.displays = s.displays;
+    if (in.displays.size() > size_t(tray::kMaxMenuDisplays)) in.displays.resize(tray::kMaxMenuDisplays);
+    in.display = s.settings.display;
+    menu_displays_.clear();
+    for (const notch::Display& d : in.displays) menu_displays_.push_back(d.device);
     s.tray_menu_open = true;
-    const int command = system_->show_menu(tray::build_tray_menu(tray_menu_input(s.tabs)));
+    const int command = system_->show_menu(tray::build_tray_menu(in));
     s.tray_menu_open = false;
     if (command > 0) run_command(command);
 }
@@ -82,6 +88,14 @@ void TrayFeature::run_command(int id) {
         s.tabs.hide_fullscreen = !s.tabs.hide_fullscreen;
         app_.store_edition();
         if (hooks.check_fullscreen) hooks.check_fullscreen();
+    } else if (id == tray::kCmdDisplayPrimary) {
+        app_.set_display_choice(notch::DisplayChoice{});
+    } else if (id == tray::kCmdDisplayPointer) {
+        app_.set_display_choice(notch::DisplayChoice{notch::DisplayChoice::Kind::Pointer, {}});
+    } else if (id >= tray::kCmdDisplayFirst && id < tray::kCmdDisplayFirst + tray::kMaxMenuDisplays) {
+        const size_t i = size_t(id - tray::kCmdDisplayFirst);
+        if (i >= menu_displays_.size()) return;
+        app_.set_display_choice(notch::DisplayChoice{notch::DisplayChoice::Kind::Named, menu_displays_[i]});
     } else if (id == tray::kCmdScreenshotSettings) {
         if (hooks.show_screenshot_options) hooks.show_screenshot_options();
     } else if (id >= tray::kCmdTabFirst && id <= tray::kCmdTabLast) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/modes.h"
 #include "tray/tray_system.h"
@@ -74,6 +76,9 @@ private:
     NotchApp& app_;
     Host& window_;
     tray::TraySystem* system_;
+    // The devices of the displays the last menu listed, by item: the
+    // displays may change while the menu is open.
+    std::vector<std::string> menu_displays_;
 };
 
 }  // namespace halvane

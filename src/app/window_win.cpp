@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/displays_win.h"
 #include "app/frame_pacer_win.h"
 #include "app/messages.h"
 #include "app/process_win.h"
@@ -46,6 +47,7 @@ void render_frame(NotchWindow& w) {
     GetClientRect(w.hwnd, &rc);
     const int32_t width = rc.right - rc.left;
     const int32_t height = rc.bottom - rc.top;
+    w.host->rebuild_renderer(w);
     if (!w.renderer || width <= 0 || height <= 0) return;
     const AppState& s = w.app->state();
     w.renderer->set_tick(s.ticks);
@@ -56,7 +58,11 @@ void render_frame(NotchWindow& w) {
     render::apply_silhouette(frame.pixels, std::min(width, frame.width),
                              std::min(height, frame.height), frame.stride, s.anim.open.value,
                              s.anim.banner.value, s.dpi_scale);
-    w.renderer->present(w.hwnd, width, height);
+    if (const notch::Display* d = w.app->notch_display()) {
+        w.renderer->present(w.hwnd, d->bounds, width, height);
+    } else {
+        w.renderer->present(w.hwnd, width, height);
+    }
 }
 
 // Puts the input method's composition and candidate windows at the caret of
@@ -154,9 +160,20 @@ LRESULT dispatch(NotchWindow& w, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             app.on_setting_change(client_area_animation());
             return 0;
         case WM_DISPLAYCHANGE:
-        case WM_DPICHANGED:
             w.host->display_changed();
             app.on_display_change();
+            return 0;
+        case WM_DEVICECHANGE:
+            if (is_monitor_device_change(wp, lp)) {
+                w.host->display_changed();
+                app.on_display_change();
+            }
+            return TRUE;
+        case WM_DPICHANGED:
+            // The suggested rectangle is not used: the notch places itself
+            // at the top centre of its display at the new scale.
+            w.host->display_changed();
+            app.on_dpi_changed(LOWORD(wp));
             return 0;
         case WM_KEYDOWN:
             if (app.on_key_down(static_cast<uint32_t>(wp),
@@ -327,6 +344,29 @@ void Win32Host::display_changed() {
     if (desktop_) desktop_->display_changed();
 }
 
+std::vector<notch::Display> Win32Host::displays() { return list_displays(); }
+
+std::optional<Host::ScreenPoint> Win32Host::pointer_on_screen() {
+    POINT p{};
+    if (!GetCursorPos(&p)) return std::nullopt;
+    return ScreenPoint{p.x, p.y};
+}
+
+void Win32Host::set_scale(double dpi_scale) { pending_scale_ = dpi_scale; }
+
+void Win32Host::rebuild_renderer(NotchWindow& w) {
+    if (!pending_scale_) return;
+    const float scale = float(*pending_scale_);
+    pending_scale_.reset();
+    if (w.renderer && w.renderer->scale() == scale) return;
+    // The editor's metrics hold a font of the old renderer.
+    text_metrics_.reset();
+    w.renderer.reset();
+    w.renderer = render::Renderer::create(scale);
+    if (!cover_art_.empty()) w.renderer->set_cover_art(cover_art_);
+    if (!banner_icon_.empty()) w.renderer->set_banner_icon(banner_icon_);
+}
+
 RectI Win32Host::window_rect() {
     RECT r{};
     GetWindowRect(hwnd_, &r);
@@ -368,6 +408,7 @@ void Win32Host::warning_box(std::string_view text) {
 }
 
 void Win32Host::set_banner_icon(std::span<const uint32_t> pixels) {
+    banner_icon_.assign(pixels.begin(), pixels.end());
     NotchWindow* w = window_of(hwnd_);
     if (w != nullptr && w->renderer) w->renderer->set_banner_icon(pixels);
 }
@@ -421,6 +462,7 @@ void Win32Host::set_ime_position(PointF px) {
 }
 
 void Win32Host::set_cover_art(std::span<const uint32_t> pixels) {
+    cover_art_.assign(pixels.begin(), pixels.end());
     NotchWindow* w = window_of(hwnd_);
     if (w != nullptr && w->renderer) w->renderer->set_cover_art(pixels);
 }

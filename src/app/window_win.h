@@ -20,6 +20,8 @@ namespace halvane {
 inline constexpr wchar_t kNotchClassName[] = L"HalvaneTirrelEdition.Notch";
 inline constexpr wchar_t kWindowTitle[] = L"Halvane Tirrel Edition";
 
+struct NotchWindow;
+
 class Win32Host final : public Host {
 public:
     explicit Win32Host(HWND hwnd) : hwnd_(hwnd) {}
@@ -29,6 +31,12 @@ public:
     bool place_window(int32_t x, int32_t y, int32_t width, int32_t height) override;
     int32_t screen_width() override;
     void display_changed();  // forgets what it keeps of the displays
+    std::vector<notch::Display> displays() override;
+    std::optional<ScreenPoint> pointer_on_screen() override;
+    void set_scale(double dpi_scale) override;
+    // Before a frame is drawn: a renderer at the scale set_scale asked for,
+    // with the cover art and banner icon it held.
+    void rebuild_renderer(NotchWindow& w);
     RectI window_rect() override;
     PointF cursor_in_window() override;
     void set_capture() override;
@@ -64,10 +72,16 @@ private:
     std::unique_ptr<templates::TextMetrics> text_metrics_;
     std::unique_ptr<fullscreen::ScreenHost> desktop_;
     int32_t screen_width_ = 0;  // 0 until read
+    std::optional<double> pending_scale_;
+    // What the renderer draws from outside, kept for a renderer made anew.
+    std::vector<uint32_t> cover_art_;
+    std::vector<uint32_t> banner_icon_;
 };
 
 // Everything the window procedure reaches through GWLP_USERDATA.
 struct NotchWindow {
+    // Monitor arrivals and removals (none when the system refused).
+    HDEVNOTIFY monitor_notify = nullptr;
     HWND hwnd = nullptr;
     win::ComPtr<NotchDropTarget> drop_target;
     std::unique_ptr<render::Renderer> renderer;

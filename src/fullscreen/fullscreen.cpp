@@ -61,8 +61,19 @@ CoverArea cover_area(double width, double dpi, int32_t screen, bool minimal_full
     return a;
 }
 
+CoverArea cover_area(double width, double dpi, const RectI& monitor, bool minimal_full) {
+    CoverArea a = cover_area(width, dpi, monitor.width(), minimal_full);
+    const int32_t dx = monitor.left;
+    const int32_t dy = monitor.top;
+    a.left += dx;
+    a.right += dx;
+    a.top = dy;
+    for (RectI& r : a.samples) r = RectI{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    return a;
+}
+
 bool under_notch(const RectI& r, const CoverArea& a) {
-    return r.left < r.right && r.bottom > 0 && r.top < a.height && r.top < r.bottom &&
+    return r.left < r.right && r.bottom > a.top && r.top < a.top + a.height && r.top < r.bottom &&
            r.left < a.right && a.left < r.right;
 }
 

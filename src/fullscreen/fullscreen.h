@@ -44,12 +44,16 @@ double collapsed_width(double media, double timer, double lyrics_width, double l
 struct CoverArea {
     int32_t left = 0;    // L
     int32_t right = 0;   // R
+    int32_t top = 0;     // the monitor's top (0 on the primary one)
     int32_t height = 0;  // h
     std::vector<RectI> samples;
 };
 // minimal_full: minimal mode is on and MinimalProgress > 0.99 (the areas the
 // bar leaves free are sampled too).
 CoverArea cover_area(double width, double dpi_scale, int32_t screen_width, bool minimal_full);
+// The same on the monitor that shows the notch (device pixels of the virtual
+// screen): every rectangle moved by the monitor's origin.
+CoverArea cover_area(double width, double dpi_scale, const RectI& monitor, bool minimal_full);
 
 // The window lies under the notch's span.
 bool under_notch(const RectI& r, const CoverArea& area);

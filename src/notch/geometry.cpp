@@ -30,4 +30,11 @@ Placement compute_placement(const NotchSize& size, double dpi_scale, int32_t scr
     return Placement{static_cast<int32_t>(x), 0, w, h};
 }
 
+Placement compute_placement(const NotchSize& size, double dpi_scale, const RectI& monitor) {
+    Placement p = compute_placement(size, dpi_scale, monitor.width());
+    p.x = round_sat(double(p.x) + monitor.left);
+    p.y = monitor.top;
+    return p;
+}
+
 }  // namespace halvane::notch

@@ -1,8 +1,10 @@
 #pragma once
 // The notch's size as a continuous function of its animated fractions, and
-// where the window goes on the primary screen.
+// where the window goes on its monitor.
 
 #include <cstdint>
+
+#include "base/geometry.h"
 
 namespace halvane::notch {
 
@@ -56,5 +58,8 @@ struct Placement {
 
 // screen_width: GetSystemMetrics(SM_CXSCREEN) of the primary screen.
 Placement compute_placement(const NotchSize& size, double dpi_scale, int32_t screen_width);
+// The same at the top centre of one monitor (device pixels of the virtual
+// screen); the primary monitor at the origin gives the placement above.
+Placement compute_placement(const NotchSize& size, double dpi_scale, const RectI& monitor);
 
 }  // namespace halvane::notch

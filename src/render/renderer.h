@@ -62,6 +62,9 @@ public:
     // Hands the top-left w x h pixels to the layered window, centred on the
     // primary screen's width at y = 0, with per-pixel alpha.
     bool present(HWND__* window, int32_t width, int32_t height);
+    // The same centred on a monitor's width at its top (device pixels of the
+    // virtual screen).
+    bool present(HWND__* window, const RectI& monitor, int32_t width, int32_t height);
 
     // Cover art: 136 x 136 0x00RRGGBB pixels (empty span removes it).
     void set_cover_art(std::span<const uint32_t> pixels);

@@ -70,10 +70,14 @@ void Renderer::end_frame() {
 }
 
 bool Renderer::present(HWND__* window, int32_t width, int32_t height) {
+    return present(window, RectI{0, 0, GetSystemMetrics(SM_CXSCREEN), 0}, width, height);
+}
+
+bool Renderer::present(HWND__* window, const RectI& monitor, int32_t width, int32_t height) {
     const SizeI max = impl_->surface->size();
     width = std::clamp(width, 0, max.w);
     height = std::clamp(height, 0, max.h);
-    POINT pos{(GetSystemMetrics(SM_CXSCREEN) - width) / 2, 0};
+    POINT pos{monitor.left + (monitor.width() - width) / 2, monitor.top};
     SIZE size{width, height};
     POINT src{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -2,6 +2,7 @@
 // A Host for native tests: records what the logic asked of the window and
 // answers from plain fields.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ public:
         return true;
     }
     int32_t screen_width() override { return screen; }
+    // The displays and the pointer on the virtual screen (none: not known).
+    std::vector<notch::Display> display_list;
+    std::optional<ScreenPoint> pointer;
+    std::vector<double> scales;  // every set_scale, in order
+    std::vector<notch::Display> displays() override { return display_list; }
+    std::optional<ScreenPoint> pointer_on_screen() override { return pointer; }
+    void set_scale(double dpi_scale) override { scales.push_back(dpi_scale); }
     RectI window_rect() override { return rect; }
     PointF cursor_in_window() override { return cursor; }
     void set_capture() override { ++captures; }
