@@ -25,6 +25,8 @@
 
 namespace halvane {
 
+FrameCountsObserver frame_counts_observer = nullptr;
+
 namespace {
 
 NotchWindow* window_of(HWND hwnd) {
@@ -57,6 +59,7 @@ void render_frame(NotchWindow& w) {
                              std::min(height, frame.height), frame.stride, s.anim.open.value,
                              s.anim.banner.value, s.dpi_scale);
     w.renderer->present(w.hwnd, width, height);
+    if (frame_counts_observer != nullptr) frame_counts_observer(w.renderer->counts());
 }
 
 // Puts the input method's composition and candidate windows at the caret of
