@@ -432,6 +432,17 @@ void Win32Host::set_cover_art(std::span<const uint32_t> pixels) {
 LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     NotchWindow* w = window_of(hwnd);
     if (w == nullptr || !w->app) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_MOUSEMOVE) {
+        // A move wakes the pacer only when it changed what is shown (a
+        // hover, the panel opening, a drag): the pointer crossing a card
+        // or the panel's background needs no frame and no ticks.
+        const LRESULT result = dispatch(*w, hwnd, msg, wp, lp);
+        if (w->host->frame_pending) {
+            PacerShared& pacer = *w->app->state().pacer;
+            if (wake_for_input(pacer)) pacer.parker.unpark();
+        }
+        return result;
+    }
     if (is_input_message(msg)) {
         PacerShared& pacer = *w->app->state().pacer;
         if (wake_for_input(pacer)) pacer.parker.unpark();
