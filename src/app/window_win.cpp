@@ -347,6 +347,12 @@ void Win32Host::set_capture() { SetCapture(hwnd_); }
 void Win32Host::release_capture() { ReleaseCapture(); }
 
 void Win32Host::track_mouse_leave() {
+    // Asked on every pointer move. The query is answered from the thread's
+    // own state; arming again makes the system look for the window under the
+    // pointer and restart its leave timer (under Wine, round trips to the
+    // window server), so that is done only when no leave is tracked here.
+    TRACKMOUSEEVENT q{sizeof q, TME_QUERY, nullptr, 0};
+    if (TrackMouseEvent(&q) && (q.dwFlags & TME_LEAVE) != 0 && q.hwndTrack == hwnd_) return;
     TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
     TrackMouseEvent(&t);
 }
