@@ -121,6 +121,9 @@ FrameTimes draw_frame(render::Renderer& r, NotchApp& app, HWND hwnd, const Timer
     const render::PixelBuffer& f = r.frame();
     render::apply_silhouette(f.pixels, std::min(w, f.width), std::min(h, f.height), f.stride,
                              s.anim.open.value, s.anim.banner.value, s.dpi_scale);
+    // Each timed frame is handed over whole, as after a change of the
+    // window's size; the comparison with the frame shown is part of it.
+    r.forget_shown_frame();
     a = now_ms();
     t.silhouette = a - b;
     r.present(hwnd, w, h);

@@ -80,10 +80,10 @@ struct AppState {
 
     // The notch is hidden because a fullscreen window covers its monitor.
     bool hidden_by_fullscreen = false;
-    // Minimal mode over content, and when each check last ran.
+    // Minimal mode over content, and when each check runs.
     fullscreen::CoveringState covering;
-    double fullscreen_check_time = -1e9;
-    double covering_check_time = -1e9;
+    fullscreen::CheckSchedule fullscreen_schedule;
+    fullscreen::CheckSchedule covering_schedule;
 
     // Mode flags of other features that keep the panel open or gate input.
     bool tray_menu_open = false;

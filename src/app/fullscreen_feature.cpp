@@ -1,6 +1,7 @@
 #include "app/fullscreen_feature.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/notch_app.h"
 #include "fullscreen/fullscreen.h"
@@ -14,16 +15,18 @@ using fullscreen::WindowInfo;
 bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
     AppState& s = app_.state();
     if (app_.modes().suspends(Duty::FullscreenCheck)) return s.hidden_by_fullscreen;
-    if (!start_up) {
-        if (now - s.fullscreen_check_time < fullscreen::kCheckPeriod) return s.hidden_by_fullscreen;
+    ScreenHost* screen = window_.desktop();
+    const std::optional<uint64_t> events = screen ? screen->window_events() : std::nullopt;
+    const uint64_t inputs = s.tabs.hide_fullscreen ? 1 : 0;
+    if (!start_up && !fullscreen::check_due(s.fullscreen_schedule, events, inputs, now)) {
+        return s.hidden_by_fullscreen;
     }
-    s.fullscreen_check_time = now;
+    fullscreen::check_ran(s.fullscreen_schedule, events, inputs, now, false);
 
     if (!s.tabs.hide_fullscreen) {
         if (s.hidden_by_fullscreen) leave_fullscreen();
         return false;
     }
-    ScreenHost* screen = window_.desktop();
     if (screen == nullptr) return s.hidden_by_fullscreen;
     bool full = false;
     // The notch, the desktop and any window short of an edge are settled by
@@ -36,6 +39,9 @@ bool FullscreenFeature::check_fullscreen(double now, bool start_up) {
                                              *monitor);
         }
     }
+    // While hidden the check watches for the window's end at full pace, with
+    // or without events: the notch must come back at once.
+    s.fullscreen_schedule.watching = full;
     if (full == s.hidden_by_fullscreen) return full;
     if (full) {
         become_fullscreen();
@@ -83,21 +89,28 @@ void FullscreenFeature::check_covering(double now) {
         }
         return;
     }
-    if (now - s.covering_check_time < fullscreen::kCheckPeriod) return;
-    s.covering_check_time = now;
+    if (now - s.covering_schedule.last < fullscreen::kCheckPeriod) return;
 
     const notch::NotchFractions f = s.anim.fractions();
     double width = fullscreen::collapsed_width(f.media, f.timer, f.lyrics_width, f.lyrics_shown);
-    if (s.covering.minimal_active) {
-        width = std::max(width, s.covering.wide_width);
-        s.covering.wide_width = width;
-    }
-    if (s.panel_open || s.banners.shown()) return;
+    if (s.covering.minimal_active) width = std::max(width, s.covering.wide_width);
     ScreenHost* screen = window_.desktop();
-    if (screen == nullptr) return;
-
+    const std::optional<uint64_t> events = screen ? screen->window_events() : std::nullopt;
     const bool minimal_full = s.covering.minimal_active && f.minimal > 0.99;
+    const bool skipped = s.panel_open || s.banners.shown();
     const notch::Display* display = app_.notch_display();
+    // What the check itself looks at: a change of any of them (the notch's
+    // display among them) is a reason to look again, with or without window
+    // events.
+    const uint64_t inputs =
+        (uint64_t(uint32_t(display != nullptr ? display->bounds.left : 0)) << 32) |
+        (uint64_t(std::llround(width * 64.0 * s.dpi_scale)) << 8) | (uint64_t(minimal_full) << 1) |
+        uint64_t(skipped);
+    if (!fullscreen::check_due(s.covering_schedule, events, inputs, now)) return;
+    fullscreen::check_ran(s.covering_schedule, events, inputs, now, false);
+    if (s.covering.minimal_active) s.covering.wide_width = width;
+    if (skipped || screen == nullptr) return;
+
     const fullscreen::CoverArea area =
         display != nullptr ? fullscreen::cover_area(width, s.dpi_scale, display->bounds, minimal_full)
                            : fullscreen::cover_area(width, s.dpi_scale, window_.screen_width(), minimal_full);
@@ -114,6 +127,9 @@ void FullscreenFeature::check_covering(double now) {
     bool covering = false;
     if (under && !fullscreen::is_desktop_class(
                      screen->class_name(under->handle, fullscreen::kUnderClassChars))) {
+        // A window under the notch may change what it shows without any
+        // window event: its pixels are sampled at full pace while it is there.
+        s.covering_schedule.watching = true;
         for (const RectI& r : area.samples) {
             if (r.width() <= 0 || r.bottom - r.top <= 0) continue;
             const auto pixels = screen->capture(r);

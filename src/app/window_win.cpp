@@ -26,6 +26,8 @@
 
 namespace halvane {
 
+FrameCountsObserver frame_counts_observer = nullptr;
+
 namespace {
 
 NotchWindow* window_of(HWND hwnd) {
@@ -63,6 +65,7 @@ void render_frame(NotchWindow& w) {
     } else {
         w.renderer->present(w.hwnd, width, height);
     }
+    if (frame_counts_observer != nullptr) frame_counts_observer(w.renderer->counts());
 }
 
 // Puts the input method's composition and candidate windows at the caret of
@@ -385,6 +388,12 @@ void Win32Host::set_capture() { SetCapture(hwnd_); }
 void Win32Host::release_capture() { ReleaseCapture(); }
 
 void Win32Host::track_mouse_leave() {
+    // Asked on every pointer move. The query is answered from the thread's
+    // own state; arming again makes the system look for the window under the
+    // pointer and restart its leave timer (under Wine, round trips to the
+    // window server), so that is done only when no leave is tracked here.
+    TRACKMOUSEEVENT q{sizeof q, TME_QUERY, nullptr, 0};
+    if (TrackMouseEvent(&q) && (q.dwFlags & TME_LEAVE) != 0 && q.hwndTrack == hwnd_) return;
     TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
     TrackMouseEvent(&t);
 }
@@ -472,6 +481,17 @@ void Win32Host::set_cover_art(std::span<const uint32_t> pixels) {
 LRESULT CALLBACK notch_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     NotchWindow* w = window_of(hwnd);
     if (w == nullptr || !w->app) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_MOUSEMOVE) {
+        // A move wakes the pacer only when it changed what is shown (a
+        // hover, the panel opening, a drag): the pointer crossing a card
+        // or the panel's background needs no frame and no ticks.
+        const LRESULT result = dispatch(*w, hwnd, msg, wp, lp);
+        if (w->host->frame_pending) {
+            PacerShared& pacer = *w->app->state().pacer;
+            if (wake_for_input(pacer)) pacer.parker.unpark();
+        }
+        return result;
+    }
     if (is_input_message(msg)) {
         PacerShared& pacer = *w->app->state().pacer;
         if (wake_for_input(pacer)) pacer.parker.unpark();

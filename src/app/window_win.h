@@ -112,4 +112,10 @@ bool start_frame_pacer(NotchWindow& w);
 // The drag-out hand-off, run by the message loop for WM_APP_DRAG_OUT.
 void run_drag_out(HWND hwnd);
 
+// Told after each frame the window draws, with the renderer's running counts,
+// when set. halvane.exe sets none; the fake-broker test build hands them to
+// the cost harness.
+using FrameCountsObserver = void (*)(const render::Renderer::PresentCounts& counts);
+extern FrameCountsObserver frame_counts_observer;
+
 }  // namespace halvane

@@ -3,6 +3,8 @@
 #include <dwmapi.h>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "base/handles_win.h"
 #include "base/wide_win.h"
@@ -26,9 +28,52 @@ DwmGetWindowAttributeFn* dwm_attribute() {
 
 RectI to_rect(const RECT& r) { return RectI{r.left, r.top, r.right, r.bottom}; }
 
+// The window events seen on this thread's desktop. The hooks are out of
+// context: the system queues each event to the thread that set the hook, and
+// the callback runs in its message loop, so plain fields do.
+uint64_t g_window_events = 0;
+HWND g_hooked_notch = nullptr;
+
+void CALLBACK on_window_event(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                              DWORD) {
+    if (hwnd == nullptr || hwnd == g_hooked_notch) return;
+    // The foreground event is about a window; of the others only those about
+    // a window itself count, not about a caret or a list item inside one.
+    if (event != EVENT_SYSTEM_FOREGROUND && (object != OBJID_WINDOW || child != CHILDID_SELF)) return;
+    ++g_window_events;
+}
+
 class Win32Desktop final : public ScreenHost {
 public:
-    explicit Win32Desktop(HWND notch) : notch_(notch) {}
+    explicit Win32Desktop(HWND notch) : notch_(notch) {
+        // Foreground changes, minimising and restoring, and top-level windows
+        // made, destroyed, shown, hidden, reordered or moved: what can change
+        // the answer of the fullscreen and covering checks. Without the hooks
+        // the checks poll.
+        g_hooked_notch = notch;
+        constexpr DWORD kFlags = WINEVENT_OUTOFCONTEXT;
+        const std::pair<DWORD, DWORD> ranges[] = {
+            {EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND},
+            {EVENT_SYSTEM_MINIMIZESTART, EVENT_SYSTEM_MINIMIZEEND},
+            {EVENT_OBJECT_CREATE, EVENT_OBJECT_REORDER},
+            {EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE},
+        };
+        hooked_ = true;
+        for (const auto& [first, last] : ranges) {
+            HWINEVENTHOOK h = SetWinEventHook(first, last, nullptr, on_window_event, 0, 0, kFlags);
+            if (h == nullptr) hooked_ = false;
+            else hooks_.push_back(h);
+        }
+        if (!hooked_) unhook();
+    }
+    ~Win32Desktop() override { unhook(); }
+    Win32Desktop(const Win32Desktop&) = delete;
+    Win32Desktop& operator=(const Win32Desktop&) = delete;
+
+    std::optional<uint64_t> window_events() override {
+        if (!hooked_) return std::nullopt;
+        return g_window_events;
+    }
 
     std::optional<WindowBrief> foreground() override {
         HWND h = GetForegroundWindow();
@@ -154,7 +199,15 @@ private:
         return w;
     }
 
+    void unhook() {
+        for (HWINEVENTHOOK h : hooks_) UnhookWinEvent(h);
+        hooks_.clear();
+        hooked_ = false;
+    }
+
     HWND notch_;
+    std::vector<HWINEVENTHOOK> hooks_;
+    bool hooked_ = false;
     std::vector<HWND> walk_;  // kept between walks to reuse its storage
     std::optional<RectI> monitor_;
 };

@@ -207,4 +207,18 @@ bool covering_step(CoveringState& s, bool covering, double now, double width) {
     return false;
 }
 
+bool check_due(const CheckSchedule& s, std::optional<uint64_t> events, uint64_t inputs, double now) {
+    if (now - s.last < kCheckPeriod) return false;
+    if (!events || *events != s.events || inputs != s.inputs || s.watching) return true;
+    return !(now - s.last < kSafetyPeriod);
+}
+
+void check_ran(CheckSchedule& s, std::optional<uint64_t> events, uint64_t inputs, double now,
+               bool watching) {
+    s.last = now;
+    s.events = events.value_or(0);
+    s.inputs = inputs;
+    s.watching = watching;
+}
+
 }  // namespace halvane::fullscreen

@@ -5,6 +5,7 @@
 // that turns raw covering results into minimal mode.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -72,5 +73,27 @@ struct CoveringState {
 
 // Feeds one raw result; true when minimal_active changed.
 bool covering_step(CoveringState& s, bool covering, double now, double width);
+
+// When a check of the other programs' windows runs. The desktop may report
+// the window events it has seen (foreground changes, windows shown, hidden,
+// moved or resized); while it does, a check runs only when events arrived
+// since the last one, when its own inputs changed, when the last one asked to
+// keep watching (a window under the notch may change its pixels without any
+// event), or as a safety net every kSafetyPeriod. Never more often than every
+// kCheckPeriod. Without events every check runs at that pace.
+inline constexpr double kSafetyPeriod = 2.0;  // seconds
+
+struct CheckSchedule {
+    double last = -1e9;      // when the check last ran
+    uint64_t events = 0;     // the desktop's event count then
+    uint64_t inputs = 0;     // the check's own inputs then (a digest)
+    bool watching = false;   // the last check asked to run again at full pace
+};
+
+// events: the desktop's count of window events so far; nothing when it
+// reports none.
+bool check_due(const CheckSchedule& s, std::optional<uint64_t> events, uint64_t inputs, double now);
+void check_ran(CheckSchedule& s, std::optional<uint64_t> events, uint64_t inputs, double now,
+               bool watching);
 
 }  // namespace halvane::fullscreen

@@ -51,6 +51,10 @@ public:
     // The full rectangle of the monitor the notch is on (the primary one when
     // it is on none); nothing when it cannot be read.
     virtual std::optional<RectI> notch_monitor() = 0;
+    // How many window events (foreground changes, top-level windows shown,
+    // hidden, moved, resized, made or destroyed) the desktop has seen so far;
+    // nothing when it does not watch for them, and the checks then poll.
+    virtual std::optional<uint64_t> window_events() { return std::nullopt; }
     // The displays changed: whatever is kept of them is stale.
     virtual void display_changed() {}
     // Visits the top-level windows, hidden ones too, from the top of the

@@ -60,11 +60,24 @@ public:
     // frame and may then work on frame().
     void end_frame();
     // Hands the top-left w x h pixels to the layered window, centred on the
-    // primary screen's width at y = 0, with per-pixel alpha.
+    // primary screen's width at y = 0, with per-pixel alpha: only the
+    // rectangle that differs from the frame the window shows, and nothing
+    // when the two are the same.
     bool present(HWND__* window, int32_t width, int32_t height);
     // The same centred on a monitor's width at its top (device pixels of the
     // virtual screen).
     bool present(HWND__* window, const RectI& monitor, int32_t width, int32_t height);
+    // The next present hands over the whole frame (the window no longer
+    // shows the last one, or a measurement wants the full cost).
+    void forget_shown_frame();
+
+    // Frames drawn and handed over so far.
+    struct PresentCounts {
+        uint64_t frames = 0;    // present() calls
+        uint64_t presents = 0;  // of them, handed to the window
+        uint64_t pixels = 0;    // pixels handed over
+    };
+    const PresentCounts& counts() const;
 
     // Cover art: 136 x 136 0x00RRGGBB pixels (empty span removes it).
     void set_cover_art(std::span<const uint32_t> pixels);

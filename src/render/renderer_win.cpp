@@ -4,6 +4,7 @@
 
 #include "render/fallback_text_win.h"
 #include "render/fonts.h"
+#include "render/frame_diff.h"
 #include "render/frame_surface_win.h"
 #include "render/gdi_canvas.h"
 #include "render/renderer.h"
@@ -20,6 +21,8 @@ struct Renderer::Impl {
     std::unique_ptr<GdiCanvas> canvas;
     int32_t frame_width = 0;  // the area of the frame under way
     int32_t frame_height = 0;
+    FrameDiff shown;  // what the window shows now
+    PresentCounts counts;
 
     ~Impl() {
         canvas.reset();
@@ -78,12 +81,37 @@ bool Renderer::present(HWND__* window, const RectI& monitor, int32_t width, int3
     width = std::clamp(width, 0, max.w);
     height = std::clamp(height, 0, max.h);
     POINT pos{monitor.left + (monitor.width() - width) / 2, monitor.top};
+    ++impl_->counts.frames;
+    // Only what changed since the frame the window shows goes to it, and
+    // nothing when nothing did: under Wine each present is a copy into the
+    // window's surface and on to the X server.
+    const RectI dirty = impl_->shown.changed(impl_->surface->pixels(), width, height, pos.x);
+    if (dirty.empty()) return true;
     SIZE size{width, height};
     POINT src{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return UpdateLayeredWindow(window, nullptr, &pos, &size, impl_->surface->dc(), &src, 0,
-                               &blend, ULW_ALPHA) != FALSE;
+    const RECT dirty_rect{dirty.left, dirty.top, dirty.right, dirty.bottom};
+    UPDATELAYEREDWINDOWINFO info{};
+    info.cbSize = sizeof info;
+    info.pptDst = &pos;
+    info.psize = &size;
+    info.hdcSrc = impl_->surface->dc();
+    info.pptSrc = &src;
+    info.pblend = &blend;
+    info.dwFlags = ULW_ALPHA;
+    info.prcDirty = &dirty_rect;
+    if (!UpdateLayeredWindowIndirect(window, &info)) {
+        impl_->shown.reset();  // shown as a whole next time
+        return false;
+    }
+    ++impl_->counts.presents;
+    impl_->counts.pixels += uint64_t(dirty.width()) * uint64_t(dirty.height());
+    return true;
 }
+
+void Renderer::forget_shown_frame() { impl_->shown.reset(); }
+
+const Renderer::PresentCounts& Renderer::counts() const { return impl_->counts; }
 
 void Renderer::set_cover_art(std::span<const uint32_t> pixels) {
     if (pixels.empty()) {

@@ -394,5 +394,77 @@ TEST(CoveringCheck, NoCaptureForDesktopNothingOrOpenPanelOrBanner) {
     EXPECT_FALSE(r.s().covering.minimal_active);
 }
 
+// With window events reported, a check runs when events arrived, when its
+// inputs changed or when it asked to keep watching, and otherwise only every
+// two seconds; never more often than four times a second.
+TEST(CheckSchedule, WhenACheckIsDue) {
+    using fullscreen::CheckSchedule;
+    struct Case {
+        const char* name;
+        std::optional<uint64_t> events;
+        uint64_t inputs;
+        bool watching;
+        double after;  // seconds since the last check
+        bool due;
+    } cases[] = {
+        {"no events reported: the pace", std::nullopt, 0, false, 0.25, true},
+        {"no events reported: not sooner", std::nullopt, 0, false, 0.2, false},
+        {"quiet", 5, 0, false, 0.25, false},
+        {"quiet, just short of the safety poll", 5, 0, false, 1.99, false},
+        {"quiet, the safety poll", 5, 0, false, 2.0, true},
+        {"an event", 6, 0, false, 0.25, true},
+        {"an event, too soon", 6, 0, false, 0.1, false},
+        {"inputs changed", 5, 1, false, 0.25, true},
+        {"watching", 5, 0, true, 0.25, true},
+        {"watching, too soon", 5, 0, true, 0.2, false},
+    };
+    for (const Case& c : cases) {
+        CheckSchedule s;
+        fullscreen::check_ran(s, 5, 0, 100, c.watching);
+        EXPECT_EQ(fullscreen::check_due(s, c.events, c.inputs, 100 + c.after), c.due) << c.name;
+    }
+    CheckSchedule fresh;
+    EXPECT_TRUE(fullscreen::check_due(fresh, 0, 0, 0)) << "the first check";
+}
+
+// Through the tick: a quiet desktop is asked every two seconds, an event brings
+// the next check at once, and a window under the notch is sampled at full pace
+// while it is there.
+TEST(CheckSchedule, QuietDesktopIsAskedRarely) {
+    Rig r;
+    r.screen.events = 0;
+    r.settle(0.5);
+    const int reads = r.screen.foreground_reads;
+    const int walks = r.screen.walks;
+    r.settle(10);
+    EXPECT_LE(r.screen.foreground_reads - reads, 6);
+    EXPECT_LE(r.screen.walks - walks, 6);
+
+    // A fullscreen window comes to the front: the event brings the check.
+    r.screen.fg = window(kMonitor);
+    r.screen.events = 1;
+    r.settle(0.3);
+    EXPECT_TRUE(r.s().hidden_by_fullscreen);
+    // Its end is watched for at full pace, events or not.
+    r.screen.fg.reset();
+    r.settle(0.3);
+    EXPECT_FALSE(r.s().hidden_by_fullscreen);
+
+    // A browser moves under the notch: sampled four times a second without
+    // further events, so minimal mode follows what it shows.
+    WindowInfo browser = window({0, 0, 1920, 1040});
+    browser.handle = 3;
+    r.screen.windows = {browser};
+    r.screen.classes[3] = "Chrome_WidgetWin_1";
+    r.screen.events = 3;
+    r.settle(1);
+    const int captures = r.screen.captures;
+    EXPECT_GE(captures, 3);
+    EXPECT_FALSE(r.s().covering.minimal_active);
+    r.screen.content = true;
+    r.settle(0.6);
+    EXPECT_TRUE(r.s().covering.minimal_active);
+}
+
 }  // namespace
 }  // namespace halvane

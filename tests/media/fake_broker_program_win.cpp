@@ -4,14 +4,23 @@
 // art (or, with HALVANE_FAKE_TRACKS="title|title|...", a track of each of
 // those titles); every command it receives is appended to
 // "fake-broker-commands.txt" in the current folder as "<command> <AUMID>",
-// and "next" and "previous" move along the list.
+// and "next" and "previous" move along the list. HALVANE_FAKE_PLAYER=none
+// leaves the broker without sessions.
+//
+// For the cost harness, with HALVANE_FRAME_COUNTS naming a file, the frames
+// the window drew, those it handed over and their pixels are written to it
+// ("<frames> <presents> <pixels>") five times a second while they change.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/window_win.h"
 #include "lyrics/lyrics_lookup.h"
 #include "media/art_images.h"
 #include "media/fake_broker.h"
@@ -102,6 +111,10 @@ std::shared_ptr<MediaBroker> make_media_broker() {
         if (const char* player = std::getenv("HALVANE_FAKE_PLAYER"); player && *player) s.aumid = player;
         s.status = kPlaybackPlaying;
         b.sessions = {s};
+        if (s.aumid == "none") {
+            b.sessions.clear();
+            return;
+        }
         show_track(b, 0);
         b.on_command = [track = size_t{0}](FakeBroker& w, const testing::LoggedCommand& c) mutable {
             if (FILE* f = std::fopen("fake-broker-commands.txt", "ab")) {
@@ -143,5 +156,56 @@ LyricsServices program_lyrics_services() {
     };
     return services;
 }
+
+namespace {
+
+struct FrameCounts {
+    std::atomic<uint64_t> frames{0}, presents{0}, pixels{0};
+};
+
+// The counts, and the writer thread started on the first frame when
+// HALVANE_FRAME_COUNTS names a file; nothing otherwise.
+FrameCounts* frame_counts() {
+    static FrameCounts* counts = [] () -> FrameCounts* {
+        const char* path = std::getenv("HALVANE_FRAME_COUNTS");
+        if (path == nullptr || *path == '\0') return nullptr;
+        auto* c = new FrameCounts;
+        std::thread([c, file = std::string(path)] {
+            uint64_t written = ~uint64_t{0};
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                const uint64_t frames = c->frames.load();
+                if (frames == written) continue;
+                written = frames;
+                if (FILE* f = std::fopen((file + ".tmp").c_str(), "wb")) {
+                    std::fprintf(f, "%llu %llu %llu\n", static_cast<unsigned long long>(frames),
+                                 static_cast<unsigned long long>(c->presents.load()),
+                                 static_cast<unsigned long long>(c->pixels.load()));
+                    std::fclose(f);
+                    std::remove(file.c_str());
+                    std::rename((file + ".tmp").c_str(), file.c_str());
+                }
+            }
+        }).detach();
+        return c;
+    }();
+    return counts;
+}
+
+void note_frame_counts(const render::Renderer::PresentCounts& counts) {
+    FrameCounts* c = frame_counts();
+    if (c == nullptr) return;
+    c->frames = counts.frames;
+    c->presents = counts.presents;
+    c->pixels = counts.pixels;
+}
+
+// Set before main() runs: this file is linked into the program itself.
+const bool observing_frames = [] {
+    frame_counts_observer = &note_frame_counts;
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace halvane

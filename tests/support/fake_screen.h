@@ -40,6 +40,9 @@ struct FakeScreen final : fullscreen::ScreenHost {
     int shows = 0;
 
     int info_reads = 0;
+    // The window events the desktop reports (nothing: it reports none).
+    std::optional<uint64_t> events;
+    std::optional<uint64_t> window_events() override { return events; }
     static fullscreen::WindowBrief brief(const WindowInfo& w) {
         return fullscreen::WindowBrief{w.handle, w.is_notch, w.is_desktop, w.window_rect};
     }
