@@ -33,12 +33,13 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 # The release is compiled exactly as the Windows test tree is (the windows
-# preset's RelWithDebInfo: -O2, debug information split off), so the program
-# shipped is the program the Windows tests ran; with ccache, a build folder
-# beside that tree's recompiles only what the version and key change.
+# preset's RelWithDebInfo: -O2, debug information split off, warnings are
+# errors), so the program shipped is the program the Windows tests ran; with
+# ccache, a build folder beside that tree's recompiles only what the version
+# and key change.
 rm -rf "$build"
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVANE_TESTS=OFF -DHALVANE_WERROR=ON \
   -DHALVANE_VERSION="$version" -DHALVANE_UPDATE_PUBKEY="$pubkey" >/dev/null
 cmake --build "$build" --target halvane -j "${HALVANE_RELEASE_JOBS:-2}"
 grep -q "kVersion = \"$version\"" "$build/generated/base/version.h" ||

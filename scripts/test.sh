@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds both trees and runs every test:
 # the native unit tests (AddressSanitizer + UndefinedBehaviorSanitizer) and the
-# Windows tests and self-test under Wine on a private virtual display.
+# Windows tests and self-test under Wine on a private virtual display. The
+# Windows program is also built by clang, as a compile-and-link check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,6 +19,10 @@ cmake --preset bench -G Ninja >/dev/null
 cmake --build --preset bench -j "$jobs"
 cmake --preset fuzz -G Ninja >/dev/null
 cmake --build --preset fuzz -j "$jobs"
+
+echo "== windows build with clang (compiled and linked, not run)"
+cmake --preset windows-clang -G Ninja >/dev/null
+cmake --build --preset windows-clang -j "$jobs"
 
 echo "== windows build and tests (Wine)"
 cmake --preset windows -G Ninja >/dev/null

@@ -9,12 +9,6 @@
 
 namespace halvane {
 
-namespace {
-
-constexpr float kTabBand = 40;
-
-}  // namespace
-
 MediaFeature::MediaFeature(NotchApp& app, Host& host, media::MediaState& media)
     : app_(app), window_(host), media_(media) {
     collapsed_paint_.feature = this;

@@ -11,17 +11,15 @@
 
 namespace halvane::media {
 
-namespace {
+// The system's interfaces, declared by hand. Not in the unnamed namespace:
+// there gcc would know every class derived from them in the program (none,
+// the system's objects implement them), take each call through them for a
+// call of a pure virtual function and compile it as one.
+namespace broker_abi {
 
-using winrt::AsyncStatus;
-using winrt::HString;
 using winrt::HStringHandle;
 using winrt::IAsyncOperationAbi;
 using winrt::IInspectableAbi;
-using winrt::to_iid;
-namespace ids = winrt_ids;
-
-constexpr HRESULT kNotInitialised = static_cast<HRESULT>(0x800401F0);  // CO_E_NOTINITIALIZED
 
 struct TimeSpan {
     int64_t ticks;
@@ -134,6 +132,18 @@ struct IDataReaderAbi : IInspectableAbi {
 struct IDataReaderFactoryAbi : IInspectableAbi {
     virtual HRESULT STDMETHODCALLTYPE CreateDataReader(IInspectableAbi* input, IDataReaderAbi**) = 0;
 };
+
+}  // namespace broker_abi
+
+namespace {
+
+using namespace broker_abi;
+using winrt::AsyncStatus;
+using winrt::HString;
+using winrt::to_iid;
+namespace ids = winrt_ids;
+
+constexpr HRESULT kNotInitialised = static_cast<HRESULT>(0x800401F0);  // CO_E_NOTINITIALIZED
 
 template <typename T>
 using Ptr = win::ComPtr<T>;
