@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   cmake ninja-build ccache g++ clang lld libclang-rt-14-dev pkg-config
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine wine64 xvfb xserver-xephyr xauth x11-utils imagemagick xdotool xclip
+  wine wine64 xvfb xserver-xephyr xauth x11-utils x11-xserver-utils imagemagick xdotool xclip
   googletest libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libstb-dev zlib1g-dev libz-mingw-w64-dev
   libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev

@@ -85,6 +85,7 @@ NotchApp::NotchApp(Host& host, Clock& clock, const AppConfig& config)
     };
     if (!state_.smoke_mode) lyrics_.start();
     if (state_.settings.notifications && modes().allows(Duty::BannerReader)) notifications_.start();
+    if (notifications_switch_off()) state_.anim.knobs[notch::KnobNotifications] = notch::Spring{0, 0};
     connect_features();
 }
 

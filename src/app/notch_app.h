@@ -262,6 +262,9 @@ private:
     // Fills the tray's and the Settings page's entries into other features.
     void connect_features();
     static std::array<bool, notch::kKnobCount> knob_states(const Settings& settings);
+    // The Notifications switch shows what takes effect: off while banners
+    // are unavailable (the setting on, the reader not running).
+    bool notifications_switch_off() const;
 
     Host& host_;
     Clock& clock_;

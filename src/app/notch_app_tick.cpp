@@ -18,6 +18,8 @@ std::array<bool, notch::kKnobCount> NotchApp::knob_states(const Settings& s) {
     return k;
 }
 
+bool NotchApp::notifications_switch_off() const { return notifications_.unavailable() && !state_.smoke_mode; }
+
 void NotchApp::on_tick() {
     const double now = clock_.now();
     const double dt = now - state_.previous_tick;
@@ -46,6 +48,7 @@ void NotchApp::on_tick() {
     in.knob_on = knob_states(state_.settings);
     planner_.fill_animation(in);
     in.knob_on[notch::KnobAutostart] = state_.autostart_enabled;
+    if (notifications_switch_off()) in.knob_on[notch::KnobNotifications] = false;
     in.advance_playback = [this](double step_dt) { return media_.advance_playback(step_dt); };
     in.banner_active = notifications_.banner_active();
     in.minimal_active = state_.covering.minimal_active;

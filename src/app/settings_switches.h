@@ -33,7 +33,7 @@ inline constexpr std::array<SettingsSwitch, 6> kSettingsSwitches{{
      "Lyrics when closed"},
     {"clock_24h", &Settings::clock_24h, notch::KnobClock24h, "24-hour clock"},
     {"follow_windows_animations", &Settings::follow_windows_animations,
-     notch::KnobFollowWindowsAnimations, "Match Windows motion"},
+     notch::KnobFollowWindowsAnimations, "Windows animations"},
     {"minimal_when_covering", &Settings::minimal_when_covering, notch::KnobMinimalWhenCovering,
      "Shrink over content"},
 }};

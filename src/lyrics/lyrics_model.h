@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lyrics/lyrics.h"
@@ -38,6 +39,10 @@ struct LyricsTrackInfo {
 struct LyricLayout {
     bool valid = false;           // heights has one entry per line of the list
     std::vector<double> heights;  // 0 for a line not measured yet
+    // Lines taller than the band at the view's size, by index: the text they
+    // are drawn with in the smaller size (cut to fit, ending in "…", when
+    // even that is too tall).
+    std::unordered_map<size_t, std::string> small_lines;
 };
 
 // A lyric line's clickable band, in page coordinates, from the last paint.

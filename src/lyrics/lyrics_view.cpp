@@ -1,7 +1,10 @@
 #include "lyrics/lyrics_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "notch/animation.h"
@@ -23,24 +26,97 @@ constexpr float kFirstLineY = 118;
 constexpr float kLineGap = 12;
 constexpr double kMinLineHeight = 24;
 constexpr double kGapLineHeight = 22;
+// The size of lines too long for two rows of font20m.
+constexpr FontSlot kSmallFont = FontSlot::Font15m;
 
 // Lines wholly above this or starting below this are not drawn.
 constexpr double kDrawTop = 60;
 constexpr double kDrawBottom = 200;
 
-// The height of line i, measured on first use and kept in the layout.
+constexpr double kBandHeight = kBandBottom - kBandTop;
+// Black from the band's edge inwards to clear over this height: lines that
+// cross an edge fade into it instead of being sliced by it.
+constexpr float kEdgeFade = 14;
+constexpr uint32_t kEdgeSteps = 16;
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The longest start of `text` (cut on a code point, trailing spaces dropped)
+// that with "…" after it wraps into `max_height` in `font`.
+std::string shortened_to_fit(render::Canvas& canvas, FontSlot font, std::string_view text, double max_height) {
+    std::vector<size_t> ends;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || !is_continuation(text[i])) ends.push_back(i);
+    }
+    const auto candidate = [&](size_t end) {
+        std::string_view head = text.substr(0, end);
+        while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+        return std::string(head) + std::string(kEllipsis);
+    };
+    // Heights only grow with the text, so the longest fitting start is found
+    // by bisecting the code point ends.
+    size_t lo = 0;
+    size_t hi = ends.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo + 1) / 2;
+        if (canvas.wrapped_text_height(font, candidate(ends[mid - 1]), kTextWidth) <= max_height) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo == 0 ? std::string(kEllipsis) : candidate(ends[lo - 1]);
+}
+
+// The height of line i, measured on first use and kept in the layout. A
+// line that wraps past the band's height at the view's size (more than two
+// rows) is laid out in the smaller size, and cut with "…" when even that is
+// too tall, so that the current line always shows whole.
 double line_height(render::Canvas& canvas, LyricsModel& model, size_t i) {
     double& h = model.layout.heights[i];
     if (h > 0) return h;
     const std::string& text = model.lines()[i].text;
     if (text.empty()) {
         h = kGapLineHeight;
-    } else {
-        const std::string_view cut = cut_to_utf16_units(text, kLyricLineMaxUnits);
-        h = std::max(static_cast<double>(canvas.wrapped_text_height(FontSlot::Font20m, cut, kTextWidth)),
-                     kMinLineHeight);
+        return h;
     }
+    const std::string_view cut = cut_to_utf16_units(text, kLyricLineMaxUnits);
+    const double large = canvas.wrapped_text_height(FontSlot::Font20m, cut, kTextWidth);
+    if (large <= kBandHeight) {
+        h = std::max(large, kMinLineHeight);
+        return h;
+    }
+    std::string small(cut);
+    double small_height = canvas.wrapped_text_height(kSmallFont, small, kTextWidth);
+    if (!(small_height <= kBandHeight)) {
+        small = shortened_to_fit(canvas, kSmallFont, cut, kBandHeight);
+        small_height = canvas.wrapped_text_height(kSmallFont, small, kTextWidth);
+    }
+    model.layout.small_lines[i] = std::move(small);
+    h = std::clamp(small_height, kMinLineHeight, kBandHeight);
     return h;
+}
+
+// Where a line of height h rests while it is the current line: at 118, or
+// higher when it would reach below the band.
+double rest_y(double h) {
+    return kFirstLineY + h > kBandBottom ? std::max(double(kBandTop), kBandBottom - h) : double(kFirstLineY);
+}
+
+// The black edge of the band: opaque at the edge, clear `height` inwards.
+void draw_edge_fade(render::PaintContext& ctx, float top, float height, bool at_top, float dx) {
+    if (!(height > 0.5f)) return;
+    std::array<uint32_t, kEdgeSteps> column{};
+    for (uint32_t j = 0; j < kEdgeSteps; ++j) {
+        const double t = (j + 0.5) / kEdgeSteps;  // 0 at the column's top
+        // The outer quarter is wholly black: nothing of a line shows where the
+        // band's clip cuts it.
+        const double clear = std::max(0.0, ((at_top ? t : 1 - t) - 0.25) / 0.75);
+        const auto a = static_cast<uint32_t>(std::lround(255 * (1 - smoothstep01(clear))));
+        column[j] = a << 24;
+    }
+    ctx.canvas.draw_argb_image(column, 1, kEdgeSteps, RectF{dx, top + ctx.content_slide, 540, height}, 1);
 }
 
 }  // namespace
@@ -122,8 +198,13 @@ void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const Lyri
     const double s = std::max(frame.lyric_scroll, 0.0);
     const size_t k = std::isfinite(s) ? static_cast<size_t>(std::min(std::floor(s), static_cast<double>(n - 1))) : 0;
     const double f = std::isfinite(s) ? s - static_cast<double>(k) : 0;
-    const double step_k = k + 1 < n ? line_height(ctx.canvas, model, k) + kLineGap : 0;
-    const double y_k = kFirstLineY - step_k * f;
+    // The current line rests whole in the band; between two lines the
+    // resting place moves from the one's to the other's.
+    const double h_k = line_height(ctx.canvas, model, k);
+    const double step_k = k + 1 < n ? h_k + kLineGap : 0;
+    const double h_next = k + 1 < n ? line_height(ctx.canvas, model, k + 1) : h_k;
+    const double rest = rest_y(h_k) + (rest_y(h_next) - rest_y(h_k)) * f;
+    const double y_k = rest - step_k * f;
     // The first line drawn: walk up while the line above still reaches the
     // drawn area (its bottom at or below 60).
     size_t first = k;
@@ -157,7 +238,11 @@ void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const Lyri
         if (!(alpha > 0.004)) continue;
         const auto& line = lines[i];
         if (!line.text.empty()) {
-            render::draw_text_wrapped(ctx, FontSlot::Font20m, cut_to_utf16_units(line.text, kLyricLineMaxUnits),
+            const auto small = model.layout.small_lines.find(i);
+            const bool is_small = small != model.layout.small_lines.end();
+            render::draw_text_wrapped(ctx, is_small ? kSmallFont : FontSlot::Font20m,
+                                      is_small ? std::string_view(small->second)
+                                               : cut_to_utf16_units(line.text, kLyricLineMaxUnits),
                                       render::TextPrimary, kLeft, static_cast<float>(y), kTextWidth,
                                       static_cast<float>(h + 4), render::TextAlign::Left,
                                       static_cast<float>(alpha), frame.dx);
@@ -172,6 +257,13 @@ void paint_lyrics_view(render::PaintContext& ctx, LyricsModel& model, const Lyri
     }
     ctx.canvas.reset_shape_clip();
     ctx.canvas.reset_text_clip();
+    // The edges fade to black as far as the resting current line leaves room.
+    const auto room = [](double space) { return static_cast<float>(std::clamp(space, 0.0, double(kEdgeFade))); };
+    const float top = room(rest_y(h_k) - kBandTop) + (room(rest_y(h_next) - kBandTop) - room(rest_y(h_k) - kBandTop)) * float(f);
+    const float bottom = room(kBandBottom - rest_y(h_k) - h_k) +
+                         (room(kBandBottom - rest_y(h_next) - h_next) - room(kBandBottom - rest_y(h_k) - h_k)) * float(f);
+    draw_edge_fade(ctx, static_cast<float>(kBandTop), top, true, frame.dx);
+    draw_edge_fade(ctx, static_cast<float>(kBandBottom) - bottom, bottom, false, frame.dx);
 }
 
 std::optional<int> lyric_hit_regions(const std::vector<LyricHitRegion>& regions, PointF page) {

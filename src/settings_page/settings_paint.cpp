@@ -1,5 +1,7 @@
 #include "settings_page/settings_paint.h"
 
+#include <algorithm>
+
 #include "text/translate.h"
 
 namespace halvane::settings_page {
@@ -16,6 +18,10 @@ constexpr Colour kValuePill = hex(0x39393D);
 constexpr Colour kCapturingRing = hex(0x647694);
 
 constexpr std::string_view kStartWithWindows = "Start with Windows";
+// The shortcut notice's box: from x 155 (or just after the label's text) to
+// 4 DIP before the value pill.
+constexpr float kNoticeX = 155;
+constexpr float kNoticeRight = 272;
 
 struct Painter {
     PaintContext& ctx;
@@ -51,7 +57,6 @@ struct Painter {
         std::string_view label = element == kElemStartWithWindows
                                      ? kStartWithWindows
                                      : v.switch_labels[static_cast<size_t>(index)];
-        if (element == kElemNotifications && v.banners_unavailable) label = "Banners unavailable";
         text(FontSlot::Font12, translate(label), render::TextPrimary, row.x + 12, row.y, 126,
              kRowHeight);
         const double t = v.knobs[static_cast<size_t>(index)];
@@ -72,17 +77,24 @@ struct Painter {
         rect(24, 174, 392, 28, 9, v.capturing ? kCapturingRing : render::FieldBorder);
         const bool lit = v.hover == kElemShortcut || v.pressed == kElemShortcut;
         rect(25, 175, 390, 26, 8, lit ? render::ControlFill : render::FieldFill);
-        text(FontSlot::Font12, translate("Area screenshot"), render::TextPrimary, 36, 174, 120,
-             28);
         std::string_view notice;
         if (v.capturing) {
             notice = v.message.empty() ? std::string_view("Backspace disables") : v.message;
         } else if (v.shortcut_unavailable) {
             notice = "Shortcut is unavailable";
         }
+        // The notice starts after the label's text; one that does not fit
+        // there takes the label's place while it is shown.
+        const std::string_view label = translate("Area screenshot");
+        float notice_x = kNoticeX;
         if (!notice.empty()) {
-            text(FontSlot::Font11m, translate(notice), render::TextSecondary, 155, 174, 117, 28);
+            const std::string_view shown = translate(notice);
+            const float label_end = 36 + std::min(ctx.canvas.text_width(FontSlot::Font12, label), 120.0f);
+            notice_x = std::min(kNoticeX, label_end + 8);
+            if (ctx.canvas.text_width(FontSlot::Font11m, shown) > kNoticeRight - notice_x) notice_x = 36;
+            text(FontSlot::Font11m, shown, render::TextSecondary, notice_x, 174, kNoticeRight - notice_x, 28);
         }
+        if (notice_x > 36) text(FontSlot::Font12, label, render::TextPrimary, 36, 174, 120, 28);
         rect(276, 178, 132, 20, 10, render::ControlFillActive);
         const PageSettings& s = v.settings;
         std::string name;
@@ -120,6 +132,12 @@ void paint_settings_page(PaintContext& ctx, const SettingsView& view, float opac
     if (opacity <= render::kInvisible) return;
     const Painter p{ctx, view, opacity, dx};
     p.text(FontSlot::Font11m, translate("NOTCH"), render::TextSecondary, 36, 44, 140, 16);
+    // Banners that cannot be shown are named on the NOTCH card's head line,
+    // over the Notifications switch, which then shows off.
+    if (view.banners_unavailable) {
+        p.text(FontSlot::Font11m, translate("Banners unavailable"), render::TextSecondary, 36, 44, 166, 16,
+               TextAlign::Right);
+    }
     p.text(FontSlot::Font11m, translate("GENERAL"), render::TextSecondary, 238, 44, 140, 16);
     p.card(kLeftCardX);
     p.card(kRightCardX);

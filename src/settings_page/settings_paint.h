@@ -27,7 +27,8 @@ struct SettingsView {
     std::string_view message;
     // The shortcut is enabled in the settings but not registered.
     bool shortcut_unavailable = false;
-    // "Notifications" is on but the notification reader does not run.
+    // "Notifications" is on but the notification reader does not run: the
+    // NOTCH head line says "Banners unavailable"; the row keeps its label.
     bool banners_unavailable = false;
 };
 

@@ -51,9 +51,18 @@ protected:
 
 float alpha_of(const DrawOp& op) { return render::red(op.colour) / 245.0f; }
 
+// The text operations of a frame.
+std::vector<DrawOp> texts(const std::vector<DrawOp>& ops) {
+    std::vector<DrawOp> out;
+    for (const auto& op : ops) {
+        if (op.kind == OpKind::Text) out.push_back(op);
+    }
+    return out;
+}
+
 TEST_F(LyricsViewTest, TwoLineExampleLayoutFadesAndHitRegions) {
     auto m = synced_model({{1, "Hello"}, {5, "World"}});
-    const auto ops = paint(m, 0);
+    const auto ops = texts(paint(m, 0));
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].text, "Hello");
     EXPECT_EQ(ops[0].rect, (RectF{24, 118, 492, 28}));
@@ -80,7 +89,7 @@ TEST_F(LyricsViewTest, TwoLineExampleLayoutFadesAndHitRegions) {
     EXPECT_EQ(paint(m, -2)[0].colour, render::fade(render::TextPrimary, 0.3f));
 
     // Scrolled to the second line: the first rises under the top fade.
-    const auto second = paint(m, 1);
+    const auto second = texts(paint(m, 1));
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0].rect.y, 82);
     EXPECT_NEAR(alpha_of(second[0]), 0.3f * 0.216f, 0.005f);
@@ -105,12 +114,17 @@ TEST_F(LyricsViewTest, LinesAreMeasuredOncePerListAndCutTo400Units) {
     const auto ops = paint(m, 0);
     EXPECT_EQ(canvas_.measure_calls, measured);  // the second frame measures nothing
     ASSERT_FALSE(ops.empty());
-    EXPECT_EQ(ops[0].text.size(), 400u);
-    // 400 units at 10 per unit wrap to 9 rows of 20.
-    EXPECT_EQ(m.layout.heights[0], 180);
-    EXPECT_EQ(m.layout.heights[1], 0);  // far below the band: not measured yet
-    paint(m, 1);
-    EXPECT_EQ(m.layout.heights[1], 22);  // an instrumental gap
+    // Cut to 400 units, the line would wrap to 9 rows of 20 at 10 per unit,
+    // and to 7 rows of 15 in font15m at 7.5: taller than the band, it is cut
+    // further to the 4 small rows that fit, ending in "…".
+    EXPECT_EQ(ops[0].font, render::FontSlot::Font15m);
+    EXPECT_LT(ops[0].text.size(), 400u);
+    EXPECT_TRUE(ops[0].text.ends_with("\xE2\x80\xA6"));
+    EXPECT_EQ(m.layout.heights[0], 60);
+    EXPECT_EQ(m.layout.heights[1], 22);  // the next line, an instrumental gap, is measured with it
+    EXPECT_EQ(m.layout.heights[2], 0);   // far below the band: not measured yet
+    paint(m, 2);
+    EXPECT_EQ(m.layout.heights[2], 24);
 
     EXPECT_EQ(cut_to_utf16_units("ab\xF0\x9F\x8E\xB5", 3), "ab");  // a pair is not split
     EXPECT_EQ(cut_to_utf16_units("ab\xF0\x9F\x8E\xB5", 4), "ab\xF0\x9F\x8E\xB5");
@@ -150,8 +164,9 @@ TEST_F(LyricsViewTest, LinesArePlacedFromTheCurrentLineOutwards) {
         {0, {{std::string(50, 'a'), 118}}, {}},
         // 1.5: scroll = 52 + 34 x 0.5 = 69; lines at 49 (above the band), 101, 135, 171.
         {1.5, {{"b", 135}}, {108}},
-        // 3: scroll = 122; lines at 48 (the gap, above the band), 82, 118, 190.
-        {3, {{"b", 82}, {std::string(100, 'c'), 118}}, {}},
+        // 3: the three-row line rests at 100, so that it shows whole; the
+        // lines above it at 30 and 64 (above the band), the next at 172.
+        {3, {{std::string(100, 'c'), 100}}, {}},
         // 4 (the last line): scroll 194; lines at 46, 118.
         {4, {{std::string(100, 'c'), 46}, {"d", 118}}, {}},
     };
@@ -170,6 +185,77 @@ TEST_F(LyricsViewTest, LinesArePlacedFromTheCurrentLineOutwards) {
             EXPECT_EQ(dots, c.dots) << c.scroll << (warm ? " warm" : "");
         }
     }
+}
+
+// The current line shows whole inside the band (100..160): two rows of the
+// view's size rest higher, a longer line takes the smaller size, and one too
+// long even for that ends in "…". Rows here are 24 (20m) and 18 (15m) high,
+// as Inter's are.
+TEST_F(LyricsViewTest, CurrentLineShowsWhole) {
+    canvas_.wrapped_line_factor = 1.2f;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        size_t chars;  // 10 DIP each in 20m, 7.5 in 15m; 492 to a row
+        float y;
+        render::FontSlot font;
+        bool cut;
+    } cases[] = {
+        {"one row", 30, 118, render::FontSlot::Font20m, false},
+        {"two rows rest higher", 60, 112, render::FontSlot::Font20m, false},
+        {"three rows take the smaller size", 120, 118, render::FontSlot::Font15m, false},
+        {"too long for three small rows", 300, 106, render::FontSlot::Font15m, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text(c.chars, 'w');
+        auto m = synced_model({{1, "Before"}, {2, text}, {3, "After"}});
+        for (const double scroll : {1.0, 0.5, 1.5}) paint(m, scroll);  // settled on line 1 last
+        const auto ops = paint(m, 1);
+        const DrawOp* current = nullptr;
+        for (const auto& op : ops) {
+            if (op.kind == OpKind::Text && op.text.starts_with("ww")) current = &op;
+        }
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->font, c.font);
+        EXPECT_EQ(current->rect.y, c.y);
+        const double h = m.layout.heights[1];
+        EXPECT_GE(current->rect.y, 100);
+        EXPECT_LE(current->rect.y + h, 160 + 1e-3);
+        EXPECT_EQ(current->text.ends_with(ellipsis), c.cut);
+        if (c.cut) {
+            // The longest start that fits: one character more would not.
+            const size_t kept = current->text.size() - ellipsis.size();
+            EXPECT_LE(canvas_.wrapped_text_height(c.font, current->text, 492), 60);
+            EXPECT_GT(canvas_.wrapped_text_height(c.font, std::string(kept + 1, 'w') + ellipsis, 492), 60);
+        }
+    }
+}
+
+// Neighbours fade into the band's edges instead of being sliced there: a
+// black edge, opaque at the band's edge and clear 14 DIP inwards, as far as
+// the resting current line leaves room.
+TEST_F(LyricsViewTest, NeighboursFadeIntoTheBandEdges) {
+    canvas_.wrapped_line_factor = 1.2f;
+    auto m = synced_model({{1, "Before"}, {2, "Now"}, {3, "After"}, {4, std::string(60, 'w')}});
+    const auto edges = [&](double scroll) {
+        std::vector<RectF> out;
+        for (const auto& op : paint(m, scroll)) {
+            if (op.kind != OpKind::ArgbImage) continue;
+            out.push_back(op.rect);
+            EXPECT_EQ(op.image_width, 1u);
+            EXPECT_EQ(op.opacity, 1.0f);
+            const bool top = op.rect.y == 100;
+            const uint32_t edge = top ? op.pixels.front() : op.pixels.back();
+            const uint32_t inner = top ? op.pixels.back() : op.pixels.front();
+            EXPECT_GE(edge >> 24, 250u);
+            EXPECT_LE(inner >> 24, 5u);
+        }
+        return out;
+    };
+    EXPECT_EQ(edges(1), (std::vector<RectF>{{0, 100, 540, 14}, {0, 146, 540, 14}}));
+    // A two-row current line fills 112..160: a top edge of 12 and no bottom one.
+    EXPECT_EQ(edges(3), (std::vector<RectF>{{0, 100, 540, 12}}));
 }
 
 // A long list costs what a short one does: a frame measures only the lines
@@ -206,7 +292,15 @@ TEST_F(LyricsViewTest, DrawingIsClippedToTheBand) {
         paint_lyrics_view(ctx, m, LyricsViewFrame{scroll, 1, 1, 7, false});
         const RectF band{7, 97, 540, 60};
         ASSERT_FALSE(canvas_.ops.empty()) << scroll;
-        for (const auto& op : canvas_.ops) EXPECT_EQ(op.clip, band) << scroll << " op " << int(op.kind);
+        for (const auto& op : canvas_.ops) {
+            if (op.kind == OpKind::ArgbImage) {  // the edge fades, images drawn inside the band
+                EXPECT_TRUE(band.contains(op.rect.x, op.rect.y) &&
+                            band.contains(op.rect.x + op.rect.w - 0.01f, op.rect.y + op.rect.h - 0.01f))
+                    << scroll;
+                continue;
+            }
+            EXPECT_EQ(op.clip, band) << scroll << " op " << int(op.kind);
+        }
         EXPECT_FALSE(canvas_.text_clipped);
         EXPECT_FALSE(canvas_.shape_clip);
     }

@@ -157,6 +157,20 @@ TEST(NotificationsFeature, PresentationModeSkipsBannersAndAsksOnlyWhenOneArrives
     EXPECT_TRUE(r.s().banners.shown());
 }
 
+// The Notifications switch shows what takes effect: on while the reader
+// runs, off once banners are unavailable (the setting itself stays on).
+TEST(NotificationsFeature, SwitchShowsOffWhileBannersAreUnavailable) {
+    Rig r;
+    const size_t knob = notch::KnobNotifications;
+    r.settle(1);
+    EXPECT_NEAR(r.s().anim.knobs[knob].value, 1.0, 1e-3);
+    r.reader.close();
+    r.settle(1);
+    ASSERT_TRUE(r.app->notifications().unavailable());
+    EXPECT_TRUE(r.s().settings.notifications);
+    EXPECT_NEAR(r.s().anim.knobs[knob].value, 0.0, 1e-3);
+}
+
 TEST(NotificationsFeature, ReaderStateFollowsTheSettingAndTheReader) {
     Rig r;
     EXPECT_EQ(r.starts, 1);

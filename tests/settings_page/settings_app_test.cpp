@@ -3,7 +3,13 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 #include "app/settings.h"
+#include "base/channel.h"
+#include "notifications/reader_thread.h"
 #include "settings_page/settings_input.h"
 #include "settings_page/settings_layout.h"
 #include "tray/tray_rig.h"
@@ -158,13 +164,22 @@ bool switch_value(const AppState& s, int element) {
 }
 
 TEST(SettingsSwitches, EachClickInvertsSavesAndSurvivesARestart) {
+    // A notification reader that runs, so that the Notifications switch
+    // shows its setting.
+    std::vector<Sender<notify::Banner>> readers;
+    AppConfig config;
+    config.start_notification_reader = [&readers]() -> std::optional<notify::ReaderHandle> {
+        auto [tx, rx] = make_channel<notify::Banner>();
+        readers.push_back(std::move(tx));
+        return notify::ReaderHandle{std::move(rx), std::make_shared<std::atomic<bool>>(false)};
+    };
     for (int element = 5000; element <= 5006; ++element) {
         SCOPED_TRACE(element);
         TempData temp("halvane-switch-test");
         FakeTraySystem registry;  // the Run value outlives the program
         bool before = false;
         {
-            TrayRig rig({}, &temp.data);
+            TrayRig rig(config, &temp.data);
             rig.sys.run_value = registry.run_value;
             rig.open_settings();
             before = switch_value(rig.state(), element);
@@ -182,7 +197,7 @@ TEST(SettingsSwitches, EachClickInvertsSavesAndSurvivesARestart) {
         }
         const auto file = temp.data.read("settings.txt");
         ASSERT_TRUE(file.has_value());
-        AppConfig again;
+        AppConfig again = config;
         again.settings = parse_settings(*file);
         TrayRig rebuilt(TrayRig::kDeferred);
         rebuilt.sys.run_value = registry.run_value;

@@ -69,7 +69,7 @@ TEST_F(SettingsPaint, LayoutInBothLanguages) {
           {"Lyrics when closed", {36, 116, 126, 26}, FontSlot::Font12, P, L},
           {"Notifications", {36, 142, 126, 26}, FontSlot::Font12, P, L},
           {"24-hour clock", {238, 64, 126, 26}, FontSlot::Font12, P, L},
-          {"Match Windows motion", {238, 90, 126, 26}, FontSlot::Font12, P, L},
+          {"Windows animations", {238, 90, 126, 26}, FontSlot::Font12, P, L},
           {"Start with Windows", {238, 116, 126, 26}, FontSlot::Font12, P, L},
           {"Language", {238, 142, 108, 26}, FontSlot::Font12, P, L},
           {"English", {346, 142, 60, 26}, FontSlot::Font11m, P, C},
@@ -82,7 +82,7 @@ TEST_F(SettingsPaint, LayoutInBothLanguages) {
          {{"ЧЁЛКА", {36, 44, 140, 16}, FontSlot::Font11m, S, L},
           {"ОБЩИЕ", {238, 44, 140, 16}, FontSlot::Font11m, S, L},
           {"При наведении", {36, 64, 126, 26}, FontSlot::Font12, P, L},
-          {"Запускать вместе с Windows", {238, 116, 126, 26}, FontSlot::Font12, P, L},
+          {"Автозапуск", {238, 116, 126, 26}, FontSlot::Font12, P, L},
           {"Русский", {346, 142, 60, 26}, FontSlot::Font11m, P, C},
           {"Ctrl+Alt+S", {278, 174, 128, 28}, FontSlot::Font11m, P, C},
           {"v0.2.8", {36, 212, 85, 18}, FontSlot::Font11m, S, L},
@@ -184,7 +184,7 @@ TEST_F(SettingsPaint, ShortcutRowNoticesAndValues) {
         EXPECT_EQ(value->rect, (RectF{278, 174, 128, 28}));
         const render::DrawOp* notice = nullptr;
         for (const auto& op : canvas.ops)
-            if (op.kind == OpKind::Text && op.rect == RectF{155, 174, 117, 28}) notice = &op;
+            if (op.kind == OpKind::Text && op.rect == RectF{134, 174, 138, 28}) notice = &op;
         if (c.notice == nullptr) {
             EXPECT_EQ(notice, nullptr);
         } else {
@@ -194,20 +194,34 @@ TEST_F(SettingsPaint, ShortcutRowNoticesAndValues) {
             EXPECT_EQ(notice->colour, render::TextSecondary);
         }
     }
+    // A notice that does not fit after the label takes the label's place
+    // (the fake metrics give 5.5 DIP a character in font11m).
+    view.capturing = true;
+    view.message = "A notice far too long to stand beside the label";
+    paint();
+    EXPECT_EQ(canvas.find_text("Area screenshot"), nullptr);
+    ASSERT_NE(canvas.find_text(view.message), nullptr);
+    EXPECT_EQ(canvas.find_text(view.message)->rect, (RectF{36, 174, 236, 28}));
     // The notice is translated when drawn.
     set_ui_english(false);
     view.capturing = true;
     view.message = kShortcutUnavailable;
     paint();
-    EXPECT_NE(canvas.find_text("Сочетание клавиш недоступно"), nullptr);
+    EXPECT_NE(canvas.find_text("Сочетание занято"), nullptr);
 }
 
-TEST_F(SettingsPaint, NotificationsRowReadsBannersUnavailable) {
+TEST_F(SettingsPaint, BannersUnavailableShowsOnTheHeadLineAndKeepsTheLabel) {
     view.banners_unavailable = true;
     paint();
-    EXPECT_EQ(canvas.find_text("Notifications"), nullptr);
-    ASSERT_NE(canvas.find_text("Banners unavailable"), nullptr);
-    EXPECT_EQ(canvas.find_text("Banners unavailable")->rect, (RectF{36, 142, 126, 26}));
+    const auto* label = canvas.find_text("Notifications");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->rect, (RectF{36, 142, 126, 26}));
+    const auto* notice = canvas.find_text("Banners unavailable");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->rect, (RectF{36, 44, 166, 16}));
+    EXPECT_EQ(notice->align, TextAlign::Right);
+    EXPECT_EQ(notice->font, FontSlot::Font11m);
+    EXPECT_EQ(notice->colour, render::TextSecondary);
 }
 
 TEST_F(SettingsPaint, OffsetSlideAndOpacity) {

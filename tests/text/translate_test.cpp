@@ -85,7 +85,7 @@ TEST_F(TranslateTest, FixedRussianWordings) {
         {"LRCLIB is busy · Retrying…", "LRCLIB занят · Повторяем…"},
         {"Lyrics when closed", "Текст в чёлке"},
         {"Manual update checks", "Проверка запускается по кнопке"},
-        {"Match Windows motion", "Анимации Windows"},
+        {"Windows animations", "Анимации Windows"},
         {"No clipboard entries", "История пока пуста"},
         {"No favorite templates", "В избранном пока пусто"},
         {"No lyrics found on LRCLIB · Click to retry", "Текст не найден · Нажмите для повтора"},
